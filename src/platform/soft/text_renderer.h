@@ -1,0 +1,40 @@
+// Text on software surfaces: face matching through fontconfig, glyphs by SDL2_ttf, a line cache.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/image.h"
+#include "platform/text_font.h"
+
+namespace platform {
+
+class TextRenderer {
+ public:
+  TextRenderer();
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // Blends `text` onto `dst` with its top-left corner at x, y in `rgb` (0x00RRGGBB), over a
+  // transparent background, clipped to `dst`. Each line is rasterised once per font, colour and
+  // text, then served from the cache. Raises PlatformError when no face can be opened.
+  void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
+
+  // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a
+  // steady frame rasterises nothing.
+  std::uint64_t RasterisedLines() const;
+  // Empties the line cache (face matches are kept).
+  void ClearLineCache();
+
+  // The font file that a face name resolves to, with our aliases applied ("Impact", "Veranda",
+  // "Arial"); bold picks the bold face where one exists. Raises when fontconfig finds nothing.
+  std::string ResolveFace(const std::string& name, bool bold);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -125,6 +125,7 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   std::uint32_t key_ = 0;
   TextFont font_;
   std::uint32_t foreColour_ = 0;
+  bool primary_ = false;                          // the flipping primary surface
   std::weak_ptr<DirectDrawSurface7> backBuffer_;  // set on a primary surface only
 };
 

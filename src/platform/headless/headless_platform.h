@@ -63,7 +63,7 @@ class HeadlessInput final : public InputSource {
 };
 
 // Flips do not wait: each presentation advances the clock by one frame, queues the scripted input
-// of that frame, and counts. Every call is logged, and any step can be made to fail.
+// of that frame, and counts. Every other call is logged, and any step can be made to fail.
 class HeadlessDisplay final : public DisplayDevice {
  public:
   HeadlessDisplay(HeadlessClock& clock, HeadlessInput& input) : clock_(clock), input_(input) {}
@@ -79,7 +79,8 @@ class HeadlessDisplay final : public DisplayDevice {
   // Events to queue right after flip `frame` (1 = the first flip of the run) has been presented.
   void ScheduleInput(std::int64_t frame, const InputEvent& event) { script_[frame].push_back(event); }
   std::int64_t Flips() const { return flips_; }
-  const std::vector<std::string>& Calls() const { return calls_; }  // "Connect", "SetExclusive(1)", ...
+  // Every call but Present (which is counted): "Connect", "SetExclusive(1)", "SetMode(640,480)", ...
+  const std::vector<std::string>& Calls() const { return calls_; }
  private:
   void Step(DisplayStep step, const std::string& call);
   HeadlessClock& clock_;

@@ -11,6 +11,12 @@ namespace platform {
 // True when `rect` is non-empty, not inverted and lies within a width x height surface.
 bool RectFits(const RECT& rect, int width, int height);
 
+// The nearest-neighbour sampling rule of every stretch: destination offset d (0 <= d < dstLen) takes
+// source offset floor((d + 0.5) * srcLen / dstLen), computed exactly in integers; always < srcLen.
+constexpr int NearestSourceOffset(std::int64_t d, std::int64_t srcLen, std::int64_t dstLen) {
+  return static_cast<int>(((2 * d + 1) * srcLen) / (2 * dstLen));
+}
+
 // Stretches srcRect of `src` onto dstRect of `dst` by nearest-neighbour sampling. With `key`
 // non-null, source pixels whose RGB (low 24 bits) equals *key's are skipped. Both rectangles must
 // fit their images (RectFits); the caller refuses the blit otherwise.

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the BMP fuzzer with clang and runs it for SECONDS on WORKERS processes; then merges what it
+# found into the minimised corpus fuzz/corpus/ and keeps every crash, leak, timeout or over-sized
+# allocation it hit in fuzz/crashes/.
+#
+#   scripts/fuzz.sh SECONDS [WORKERS]      (WORKERS: default all cores but 3)
+#   KORVEL_FUZZ_BUILD=dir                  where to build and keep the working corpus (build-fuzz/)
+set -euo pipefail
+
+if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [WORKERS]" >&2
+  exit 2
+fi
+seconds=$1
+cores=$(nproc)
+workers=${2:-$(( cores > 4 ? cores - 3 : 1 ))}
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${KORVEL_FUZZ_BUILD:-$root/build-fuzz}
+cxx=${CXX_FUZZ:-clang++}
+
+# A single allocation above this is a finding: the largest picture the caps allow is
+# 16 Mpixel x 4 bytes = 64 MiB, so only a size taken from an unchecked header can pass it.
+malloc_limit_mb=80
+
+mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts" "$root/fuzz/corpus" "$root/fuzz/crashes"
+
+sources=(src/platform/soft/bmp_decoder.cpp src/platform/soft/bmp_header.cpp
+         src/platform/soft/bmp_rle.cpp src/platform/soft/bmp_stretch.cpp)
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
+       -fno-sanitize-recover=undefined -I"$root/src")
+echo "building $out/bmp_fuzzer with $cxx"
+cd "$root"
+if ! "$cxx" "${flags[@]}" -DKORVEL_FUZZ_BLIT=1 fuzz/bmp_fuzzer.cpp "${sources[@]}" src/platform/soft/blit.cpp \
+     -o "$out/bmp_fuzzer" 2>"$out/build.log"; then
+  echo "warning: the blit does not build (see $out/build.log); fuzzing decode and stretch only" >&2
+  "$cxx" "${flags[@]}" fuzz/bmp_fuzzer.cpp "${sources[@]}" -o "$out/bmp_fuzzer"
+fi
+
+# Seeds: both test suites, the generated pictures of any build tree, and the kept corpus.
+shared=$root/../shared/testdata
+if [[ -d $shared ]]; then
+  find "$shared" -name '*.bmp' -exec cp -f {} "$out/seeds/" \;
+else
+  echo "note: $shared is absent; seeding from fuzz/corpus and the generated pictures only" >&2
+fi
+for picture in "$root"/build*/bin/*.bmp; do
+  [[ -f $picture ]] && cp -f "$picture" "$out/seeds/"
+done
+
+run_flags=(-dict="$root/fuzz/bmp.dict" -malloc_limit_mb=$malloc_limit_mb -rss_limit_mb=2560
+           -timeout=10 -max_len=65536)
+echo "fuzzing for $seconds s on $workers workers"
+"$out/bmp_fuzzer" "${run_flags[@]}" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+  -max_total_time="$seconds" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
+  "$out/corpus" "$root/fuzz/corpus" "$out/seeds" 2>&1 | tee "$out/fuzz.log" | grep -E '#[0-9]+: cov|INFO: fuzzed|crash|ERROR|oom|timeout' || true
+
+# Keep every finding, named by its kind and hash as libFuzzer names them.
+shopt -s nullglob
+found=0
+for artifact in "$out"/artifacts/*; do
+  cp -f "$artifact" "$root/fuzz/crashes/"
+  found=$((found + 1))
+done
+echo "findings kept in fuzz/crashes: $found new this run"
+
+# Merge into a fresh minimal corpus: the smallest inputs that keep every feature seen.
+rm -rf "$out/merged" && mkdir -p "$out/merged"
+"$out/bmp_fuzzer" "${run_flags[@]}" -merge=1 "$out/merged" "$root/fuzz/corpus" "$out/corpus" "$out/seeds" \
+  2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files' || true
+rm -rf "$root/fuzz/corpus" && mv "$out/merged" "$root/fuzz/corpus"
+echo "fuzz/corpus: $(ls "$root/fuzz/corpus" | wc -l) files, $(du -sh "$root/fuzz/corpus" | cut -f1)"

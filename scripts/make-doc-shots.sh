@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Remakes docs/splash.png and docs/scene.png with korvel-replay: a splash frame, and a scene frame
+# just after a click on the hotspot, with the layer badge showing. The run is deterministic, so the
+# pictures only change when the program's drawing does.
+# Usage: scripts/make-doc-shots.sh [BUILD_DIR]   (default: build/, configured and built when needed)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build"}
+
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  cmake -S "$root" -B "$build" -G Ninja >/dev/null
+fi
+cmake --build "$build" --target korvel-replay
+
+splash_frame=100   # the splash screen, well inside its 2000 frames
+click_frame=2100   # a click on the hotspot after the flip of this frame ...
+scene_frame=2102   # ... and the second frame after it: the ball in front, "Korvel = 0" lit
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '%s click\n' "$click_frame" >"$work/script.txt"
+"$build/bin/korvel-replay" --frames "$scene_frame" --script "$work/script.txt" \
+  --shot "$splash_frame,$scene_frame" --out "$work"
+mkdir -p "$root/docs"
+cp "$work/$(printf 'frame-%06d.png' "$splash_frame")" "$root/docs/splash.png"
+cp "$work/$(printf 'frame-%06d.png' "$scene_frame")" "$root/docs/scene.png"
+echo "make-doc-shots: wrote docs/splash.png (frame $splash_frame) and docs/scene.png (frame $scene_frame)"

@@ -1,0 +1,274 @@
+// The DirectDraw-like objects: the root, the device with its display set-up, and software surfaces.
+#include "platform/ddraw.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/platform.h"
+#include "platform/soft/blit.h"
+#include "platform/soft/bmp_decoder.h"
+#include "platform/soft/text_renderer.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaxBitmapFileBytes = 16u * 1024u * 1024u;
+constexpr std::uint32_t kMaxSurfaceSide = 16384;
+constexpr std::uint64_t kMaxSurfacePixels = 16u * 1024u * 1024u;
+
+// The system's 0x00BBGGRR colour as the surfaces' 0x00RRGGBB.
+std::uint32_t BgrToRgb(std::uint32_t bgr) {
+  return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
+
+[[noreturn]] void RaiseLoad(const std::string& path, const std::string& reason) {
+  throw PlatformError("cannot load " + path + ": " + reason);
+}
+
+// Reads a whole regular file of at most kMaxBitmapFileBytes; raises with the path and the reason.
+std::vector<std::uint8_t> ReadBitmapFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseLoad(path, std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) RaiseLoad(path, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) RaiseLoad(path, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) RaiseLoad(path, "not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxBitmapFileBytes) {
+    RaiseLoad(path, "file too large (" + std::to_string(info.st_size) + " bytes, at most " +
+                        std::to_string(kMaxBitmapFileBytes) + ")");
+  }
+
+  // Read up to one byte past the limit, so that a file that grew since fstat is still refused.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > kMaxBitmapFileBytes) {
+        RaiseLoad(path, "file too large (more than " + std::to_string(kMaxBitmapFileBytes) + " bytes)");
+      }
+      bytes.resize(std::min(bytes.size() * 2, kMaxBitmapFileBytes + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseLoad(path, std::strerror(errno));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DirectDrawSurface7
+
+DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, std::string label,
+                                       int width, int height)
+    : platform_(platform),
+      text_(text),
+      label_(std::move(label)),
+      pixels_(std::make_unique<Image>(width, height)) {}
+
+DirectDrawSurface7::~DirectDrawSurface7() {
+  if (platform_.observer) platform_.observer->OnRelease(label_);
+}
+
+void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key) {
+  if (flags != DDCKEY_SRCBLT) {
+    throw PlatformError("SetColorKey: flags " + std::to_string(flags) + " not supported on " + label_);
+  }
+  // A key is one colour; a range of colours cannot be honoured exactly, so it is refused.
+  if ((key.low & 0xFFFFFFu) != (key.high & 0xFFFFFFu)) {
+    throw PlatformError("SetColorKey: colour key ranges are not supported on " + label_);
+  }
+  hasKey_ = true;
+  key_ = key.low & 0xFFFFFFu;
+}
+
+std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* source,
+                                     const RECT& srcRect, std::uint32_t flags) {
+  if (source == nullptr) return DDERR_INVALIDPARAMS;
+  std::int32_t status = DD_OK;
+  if (!RectFits(dstRect, Width(), Height()) || !RectFits(srcRect, source->Width(), source->Height())) {
+    status = DDERR_INVALIDRECT;
+  } else {
+    // A keyed blit from a surface without a key copies every pixel.
+    const std::uint32_t* key = ((flags & DDBLT_KEYSRC) && source->hasKey_) ? &source->key_ : nullptr;
+    StretchBlit(*pixels_, dstRect, *source->pixels_, srcRect, key);
+  }
+  if (platform_.observer) platform_.observer->OnBlt(*this, dstRect, *source, srcRect, flags, status);
+  return status;
+}
+
+std::int32_t DirectDrawSurface7::BltColorFill(const RECT& rect, std::uint32_t colour) {
+  std::int32_t status = DD_OK;
+  if (!RectFits(rect, Width(), Height())) {
+    status = DDERR_INVALIDRECT;
+  } else {
+    FillRect(*pixels_, rect, colour & 0xFFFFFFu);
+  }
+  if (platform_.observer) platform_.observer->OnColorFill(*this, rect, colour, status);
+  return status;
+}
+
+void DirectDrawSurface7::SetFont(const TextFont& font) { font_ = font; }
+
+void DirectDrawSurface7::SetForeColor(std::uint32_t colour) { foreColour_ = colour & 0xFFFFFFu; }
+
+void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool centred) {
+  // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
+  if (centred) throw PlatformError("DrawText: centred text is not supported");
+  text_.Draw(*pixels_, x, y, text, font_, BgrToRgb(foreColour_));
+  if (platform_.observer) platform_.observer->OnDrawText(*this, x, y, text, font_, foreColour_);
+}
+
+Surface DirectDrawSurface7::GetAttachedSurface(const DDSCAPS2& caps) {
+  if (caps.caps != DDSCAPS_BACKBUFFER || caps.caps2 != 0 || caps.caps3 != 0 || caps.caps4 != 0) {
+    throw PlatformError("GetAttachedSurface: only the back buffer (caps " +
+                        std::to_string(DDSCAPS_BACKBUFFER) + ") can be asked for");
+  }
+  if (!primary_) throw PlatformError("GetAttachedSurface: " + label_ + " has no attached surface");
+  if (Surface existing = backBuffer_.lock()) return existing;
+  platform_.display.AttachBackBuffer();
+  auto back = std::make_shared<DirectDrawSurface7>(platform_, text_, "backbuffer", Width(), Height());
+  backBuffer_ = back;
+  return back;
+}
+
+void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
+  if (target != nullptr) throw PlatformError("Flip: only a flip to the attached back buffer is supported");
+  if ((flags & ~DDFLIP_WAIT) != 0) throw PlatformError("Flip: flags " + std::to_string(flags) + " not supported");
+  if (!primary_) throw PlatformError("Flip: " + label_ + " is not a flipping surface");
+  Surface back = backBuffer_.lock();
+  if (!back) throw PlatformError("Flip: the primary surface has no back buffer");
+
+  // A close request can end the run inside HandleCloseRequest, and the system then releases every
+  // surface, this one included: these references keep both alive until Flip has returned or unwound.
+  Surface self = shared_from_this();
+  Platform& platform = platform_;
+
+  std::swap(pixels_, back->pixels_);
+  platform.display.Present(*pixels_);
+  if (platform.observer) platform.observer->OnFlip(*pixels_);
+  platform.window.HandleCloseRequest();
+  // No member is touched after this point.
+}
+
+// ---------------------------------------------------------------------------------------------
+// DirectDraw7
+
+DirectDraw7::DirectDraw7(Platform& platform, TextRenderer& text) : platform_(platform), text_(text) {}
+
+void DirectDraw7::SetCooperativeLevel(Window& window, std::uint32_t flags) {
+  if (&window != &platform_.window) {
+    throw PlatformError("SetCooperativeLevel: not the program's main window");
+  }
+  const std::uint32_t level = flags & ~DDSCL_ALLOWREBOOT;
+  if (level == (DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE)) {
+    platform_.display.SetExclusive(true);
+  } else if (level == DDSCL_NORMAL) {
+    platform_.display.SetExclusive(false);
+  } else {
+    throw PlatformError("SetCooperativeLevel: flags " + std::to_string(flags) + " not supported");
+  }
+}
+
+void DirectDraw7::SetDisplayMode(int width, int height, int bitsPerPixel, int refreshRate,
+                                 std::uint32_t flags) {
+  const bool offered = width == 640 && height == 480 && bitsPerPixel == 32 &&
+                       (refreshRate == 0 || refreshRate == 60) && flags == 0;
+  if (!offered) {
+    std::string mode = "display mode " + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                       std::to_string(bitsPerPixel);
+    if (refreshRate != 0) mode += " at " + std::to_string(refreshRate) + " Hz";
+    if (flags != 0) mode += " with flags " + std::to_string(flags);
+    throw PlatformError(mode + " not available");
+  }
+  platform_.display.SetMode(width, height);
+  modeWidth_ = width;
+  modeHeight_ = height;
+}
+
+void DirectDraw7::RestoreDisplayMode() {
+  platform_.display.RestoreMode();
+  modeWidth_ = 0;
+  modeHeight_ = 0;
+}
+
+Surface DirectDraw7::CreateSurface(const DDSURFACEDESC2& desc) {
+  const bool flippingPrimary =
+      desc.flags == (DDSD_CAPS | DDSD_BACKBUFFERCOUNT) &&
+      desc.caps.caps == (DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX) &&
+      desc.caps.caps2 == 0 && desc.caps.caps3 == 0 && desc.caps.caps4 == 0 && desc.backBufferCount == 1;
+  if (!flippingPrimary) {
+    throw PlatformError("CreateSurface: only a flipping primary surface with one back buffer is supported"
+                        " (flags " + std::to_string(desc.flags) + ", caps " + std::to_string(desc.caps.caps) +
+                        ", back buffers " + std::to_string(desc.backBufferCount) + ")");
+  }
+  if (modeWidth_ == 0) throw PlatformError("CreateSurface: no display mode has been set");
+  platform_.display.CreatePrimary(modeWidth_, modeHeight_);
+  auto primary = std::make_shared<DirectDrawSurface7>(platform_, text_, "primary", modeWidth_, modeHeight_);
+  primary->primary_ = true;
+  return primary;
+}
+
+Surface DirectDraw7::CreateSurfaceFromFile(const std::string& path, const DDSURFACEDESC2& desc) {
+  const std::uint32_t required = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  if ((desc.flags & required) != required || desc.caps.caps != DDSCAPS_OFFSCREENPLAIN) {
+    RaiseLoad(path, "an off-screen surface with a width and a height is required (flags " +
+                        std::to_string(desc.flags) + ", caps " + std::to_string(desc.caps.caps) + ")");
+  }
+  if (desc.width < 1 || desc.height < 1 || desc.width > kMaxSurfaceSide || desc.height > kMaxSurfaceSide ||
+      static_cast<std::uint64_t>(desc.width) * desc.height > kMaxSurfacePixels) {
+    RaiseLoad(path, "surface size " + std::to_string(desc.width) + "x" + std::to_string(desc.height) +
+                        " out of range");
+  }
+
+  const std::vector<std::uint8_t> bytes = ReadBitmapFile(path);
+  BmpResult decoded = DecodeBmp(bytes);
+  if (!decoded.ok) RaiseLoad(path, decoded.reason);
+
+  const int width = static_cast<int>(desc.width);
+  const int height = static_cast<int>(desc.height);
+  auto surface = std::make_shared<DirectDrawSurface7>(platform_, text_, path, 0, 0);
+  if (decoded.image.width == width && decoded.image.height == height) {
+    *surface->pixels_ = std::move(decoded.image);
+  } else {
+    *surface->pixels_ = StretchNearest(decoded.image, width, height);
+  }
+  return surface;
+}
+
+// ---------------------------------------------------------------------------------------------
+// DirectX7
+
+DirectX7::DirectX7(Platform& platform) : platform_(platform) {}
+
+DirectX7::~DirectX7() = default;
+
+DirectDraw DirectX7::DirectDrawCreate(const std::string& guid) {
+  if (!guid.empty()) throw PlatformError("DirectDrawCreate: only the default display driver is offered");
+  platform_.display.Connect();
+  if (!text_) text_ = std::make_unique<TextRenderer>();
+  return std::make_shared<DirectDraw7>(platform_, *text_);
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// The headless back-end wired together: each service references the others it needs.
+#include "platform/headless/headless_platform.h"
+
+namespace platform {
+
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : clock(options.tickStart),
+      random(clock, options.seed),
+      display(clock, input),
+      window(input),
+      platform_{display, clock, random, input, terminator, window, nullptr} {}
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+// The headless termination: unwinds to whoever started the run, carrying the exit status.
+#include "platform/headless/headless_platform.h"
+
+namespace platform {
+
+void HeadlessTerminator::Terminate(int status) { throw ProcessExit{status}; }
+
+}  // namespace platform

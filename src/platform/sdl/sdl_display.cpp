@@ -1,0 +1,235 @@
+// The SDL display: a borderless full-screen window showing the virtual screen scaled, paced to 60 Hz.
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace platform {
+
+namespace {
+
+std::string SdlReason() {
+  const char* reason = SDL_GetError();
+  return reason != nullptr && *reason != '\0' ? reason : "unknown SDL error";
+}
+
+[[noreturn]] void Raise(const std::string& what) { throw PlatformError(what + ": " + SdlReason()); }
+
+void DestroyTexture(SDL_Texture*& texture) {
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  texture = nullptr;
+}
+
+}  // namespace
+
+SdlDisplay::~SdlDisplay() { Close(); }
+
+void SdlDisplay::Connect() {
+  if (connected_) return;
+  // A full-screen desktop window stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
+  // event: that is how a signal reaches the one shutdown path.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = SdlReason();
+    SDL_Quit();
+    throw PlatformError("cannot open display: " + reason);
+  }
+  connected_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    // Should the software renderer be chosen, its window surface then uses X11 shared memory, far
+    // cheaper than SDL's default of an OpenGL upload hidden behind the surface. Other renderers never
+    // use the window surface, so the hint costs them nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  // Motion is never used; ignoring it keeps the queue short while nothing processes messages.
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  SDL_StopTextInput();
+}
+
+void SdlDisplay::CreateWindow() {
+  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow("Korvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  if (window_ == nullptr) Raise("cannot create the window");
+}
+
+void SdlDisplay::SetExclusive(bool exclusive) {
+  if (!connected_) {
+    if (exclusive) throw PlatformError("cannot take the display: not connected");
+    return;
+  }
+  if (exclusive) {
+    if (window_ == nullptr) {
+      CreateWindow();
+    } else {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Raise("cannot enter full screen");
+      SDL_ShowWindow(window_);
+    }
+    fullScreen_ = true;
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_RaiseWindow(window_);
+  } else if (window_ != nullptr) {
+    SDL_HideWindow(window_);
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = false;
+  }
+}
+
+void SdlDisplay::SetMode(int width, int height) {
+  if (window_ == nullptr) throw PlatformError("cannot set the display mode: the display is not held");
+  if (width <= 0 || height <= 0) throw PlatformError("cannot set the display mode: bad size");
+  if (renderer_ == nullptr) {
+    // No vsync: the monitor's refresh need not be 60 Hz, and the pacing below is the clock.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) Raise("cannot create the renderer");
+  }
+  DestroyTexture(upscaled_);
+  upscale_ = 0;
+  DestroyTexture(screen_);
+  screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (screen_ == nullptr) Raise("cannot create the screen texture");
+  width_ = width;
+  height_ = height;
+  // Black from the start, so that nothing undefined shows before the first frame.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::RestoreMode() {
+  // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
+  if (window_ == nullptr) return;
+  SDL_HideWindow(window_);
+  SDL_SetWindowFullscreen(window_, 0);
+  fullScreen_ = false;
+}
+
+void SdlDisplay::CreatePrimary(int width, int height) {
+  if (screen_ == nullptr) throw PlatformError("cannot create the primary surface: no display mode is set");
+  if (width != width_ || height != height_) {
+    throw PlatformError("cannot create the primary surface: " + std::to_string(width) + " x " +
+                        std::to_string(height) + " differs from the display mode");
+  }
+}
+
+void SdlDisplay::AttachBackBuffer() {
+  // The frame is copied once into the streaming texture at each presentation; nothing else is needed.
+  if (screen_ == nullptr) throw PlatformError("cannot attach the back buffer: no primary surface");
+}
+
+bool SdlDisplay::EnsureUpscaleTarget(int upscale) {
+  if (upscaled_ != nullptr && upscale_ == upscale) return true;
+  DestroyTexture(upscaled_);
+  upscale_ = 0;
+  if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return false;
+  upscaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width_ * upscale,
+                                height_ * upscale);
+  if (upscaled_ == nullptr) return false;
+  SDL_SetTextureScaleMode(upscaled_, SDL_ScaleModeLinear);
+  upscale_ = upscale;
+  return true;
+}
+
+void SdlDisplay::Draw(const Viewport& viewport) {
+  const SDL_Rect dest{viewport.dest.x, viewport.dest.y, viewport.dest.w, viewport.dest.h};
+  SDL_Texture* source = screen_;
+  if (viewport.wholeScale > 0) {
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+  } else if (viewport.upscale > 1 && EnsureUpscaleTarget(viewport.upscale)) {
+    // Sharp but even: nearest up to the whole multiple, then the only linear step, a reduction.
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(renderer_, upscaled_);
+    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    source = upscaled_;
+  } else {
+    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, source, nullptr, &dest);
+}
+
+void SdlDisplay::Present(const Image& frame) {
+  if (screen_ == nullptr) throw PlatformError("cannot flip: no display mode is set");
+  if (frame.width != width_ || frame.height != height_ ||
+      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+    throw PlatformError("cannot flip: the frame's size differs from the display mode");
+  }
+  if (SDL_UpdateTexture(screen_, nullptr, frame.pixels.data(), width_ * 4) != 0) Raise("cannot flip");
+
+  int outputWidth = 0;
+  int outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
+  Draw(FitViewport(outputWidth, outputHeight, width_, height_));
+  SDL_RenderPresent(renderer_);
+
+  const std::int64_t shown = MonotonicNanoseconds();
+  stats_.Record(shown);
+  SleepUntil(pacer_.NextDeadline(shown));
+  if (pump_ != nullptr) pump_->Pump();
+}
+
+std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY) const {
+  if (window_ == nullptr || renderer_ == nullptr || width_ == 0) return std::nullopt;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  int outputWidth = 0;
+  int outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return std::nullopt;
+  return WindowPointToVirtual(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
+                              FitViewport(outputWidth, outputHeight, width_, height_), width_, height_);
+}
+
+void SdlDisplay::ApplyWindowedSize() {
+  // Twice the virtual screen where the monitor has room for it, else its own size; centred.
+  const int base = width_ > 0 ? width_ : 640;
+  const int baseHeight = height_ > 0 ? height_ : 480;
+  int scale = 2;
+  SDL_Rect usable{0, 0, 0, 0};
+  const int displayIndex = SDL_GetWindowDisplayIndex(window_);
+  if (displayIndex >= 0 && SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0) {
+    if (usable.w < base * scale || usable.h < baseHeight * scale) scale = 1;
+  }
+  SDL_SetWindowSize(window_, base * scale, baseHeight * scale);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex < 0 ? 0 : displayIndex),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex < 0 ? 0 : displayIndex));
+}
+
+void SdlDisplay::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  if (fullScreen_) {
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    ApplyWindowedSize();
+    fullScreen_ = false;
+  } else {
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    fullScreen_ = true;
+  }
+}
+
+void SdlDisplay::Close() {
+  DestroyTexture(upscaled_);
+  DestroyTexture(screen_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (connected_) SDL_Quit();
+  connected_ = false;
+  width_ = 0;
+  height_ = 0;
+}
+
+}  // namespace platform

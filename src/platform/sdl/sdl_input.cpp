@@ -1,0 +1,102 @@
+// SDL events become neutral input events at this one edge, and wait in order until polled.
+#include <SDL.h>
+
+#include "platform/sdl/sdl_platform.h"
+
+namespace platform {
+
+int CharacterCode(std::int32_t keycode, std::uint16_t modifiers) {
+  switch (keycode) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 13;
+    case SDLK_ESCAPE:
+      return 27;
+    case SDLK_BACKSPACE:
+      return 8;
+    case SDLK_TAB:
+      return 9;
+    default:
+      break;
+  }
+  if (keycode >= SDLK_a && keycode <= SDLK_z) {
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    const bool caps = (modifiers & KMOD_CAPS) != 0;
+    return shift != caps ? keycode - 'a' + 'A' : keycode;
+  }
+  // Space, digits and punctuation are their own characters; Delete (127) types nothing.
+  if (keycode >= 32 && keycode < 127) return keycode;
+  return 0;
+}
+
+bool SdlInput::PollEvent(InputEvent& event) {
+  Pump();
+  if (queue_.empty()) return false;
+  event = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+bool SdlInput::CloseRequested() {
+  Pump();
+  return closeRequested_;
+}
+
+void SdlInput::Pump() {
+  if (!display_.Connected()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Translate(event);
+}
+
+void SdlInput::Queue(const InputEvent& event) {
+  if (queue_.size() < kQueueLimit) queue_.push_back(event);
+}
+
+void SdlInput::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Also what SIGINT and SIGTERM become. The window's close comes as both a window event and
+      // a quit: one close request is enough.
+      if (!closeRequested_) {
+        closeRequested_ = true;
+        Queue(InputEvent{InputEvent::Kind::Close});
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE && !closeRequested_) {
+        closeRequested_ = true;
+        Queue(InputEvent{InputEvent::Kind::Close});
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
+        // Alt+Enter belongs to the platform: the program never sees it.
+        if (event.key.repeat == 0) display_.ToggleFullScreen();
+        break;
+      }
+      // Held keys repeat, as they do for a window's key-press handler.
+      const int code = CharacterCode(key.sym, key.mod);
+      if (code != 0) Queue(InputEvent{InputEvent::Kind::Key, code});
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      // A press or release in the black bars is over no window of the program: it is dropped.
+      const std::optional<VirtualPoint> point = display_.MapWindowPoint(event.button.x, event.button.y);
+      if (!point) break;
+      InputEvent input;
+      input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+      input.x = point->x;
+      input.y = point->y;
+      input.clicks = event.button.clicks;
+      Queue(input);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace platform

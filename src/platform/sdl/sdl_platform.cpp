@@ -1,0 +1,10 @@
+// The SDL back-end wired together: the display pumps the input at every presentation.
+#include "platform/sdl/sdl_platform.h"
+
+namespace platform {
+
+SdlPlatform::SdlPlatform() : platform_{display, clock, random, input, terminator, window, nullptr} {
+  display.SetEventPump(&input);
+}
+
+}  // namespace platform

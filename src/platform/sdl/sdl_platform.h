@@ -1,0 +1,158 @@
+// The SDL2 back-end: a real window, 60 Hz presentation, the keyboard and mouse, the clock, the exit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/soft/flip_statistics.h"
+#include "platform/soft/frame_pacer.h"
+#include "platform/soft/viewport.h"
+
+// SDL's own types, opaque here so that users of this header need no SDL include path.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC).
+std::int64_t MonotonicNanoseconds();
+// Returns at `deadline` (monotonic nanoseconds) or just after: sleeps to about 1 ms before it, then spins.
+void SleepUntil(std::int64_t deadline);
+
+// Takes the SDL events that have arrived; the display calls it at every presentation.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual void Pump() = 0;
+};
+
+// The window, the renderer and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
+class SdlDisplay final : public DisplayDevice {
+ public:
+  SdlDisplay() = default;
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  void Connect() override;
+  void SetExclusive(bool exclusive) override;
+  void SetMode(int width, int height) override;
+  void RestoreMode() override;
+  void CreatePrimary(int width, int height) override;
+  void AttachBackBuffer() override;
+  void Present(const Image& frame) override;
+
+  // Events are pumped through `pump` at every presentation (may be null).
+  void SetEventPump(EventPump* pump) { pump_ = pump; }
+  // True once Connect has succeeded and until Close.
+  bool Connected() const { return connected_; }
+  // Switches between the borderless full-screen window and a resizable framed one.
+  void ToggleFullScreen();
+  // The virtual pixel under a window point, or nothing in the bars, outside, or with no virtual screen.
+  std::optional<VirtualPoint> MapWindowPoint(int windowX, int windowY) const;
+  // Destroys the renderer and the window and shuts SDL down; safe to call at any time, and again.
+  void Close();
+
+  const FlipStatistics& Statistics() const { return stats_; }
+  const FramePacer& Pacer() const { return pacer_; }
+
+ private:
+  void CreateWindow();
+  void ApplyWindowedSize();
+  void Draw(const Viewport& viewport);
+  bool EnsureUpscaleTarget(int upscale);
+
+  EventPump* pump_ = nullptr;
+  bool connected_ = false;
+  bool fullScreen_ = true;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_ = nullptr;   // the virtual screen, streaming, XRGB8888
+  SDL_Texture* upscaled_ = nullptr; // a render target of upscale_ times the virtual size
+  int upscale_ = 0;
+  int width_ = 0;   // the virtual screen, 0 until SetMode
+  int height_ = 0;
+  FramePacer pacer_;
+  FlipStatistics stats_;
+};
+
+// The character code of a key press (SDL key code and modifier state), as a window's key-press
+// handler gets it; 0 for keys that produce none (arrows, function keys, Delete, ...).
+int CharacterCode(std::int32_t keycode, std::uint16_t modifiers);
+
+// SDL events become neutral input events here, in arrival order, and wait until polled.
+class SdlInput final : public InputSource, public EventPump {
+ public:
+  explicit SdlInput(SdlDisplay& display) : display_(display) {}
+
+  bool PollEvent(InputEvent& event) override;
+  bool CloseRequested() override;
+  void Pump() override;
+
+  // More pending events than this are dropped (a close request is never lost: it is a flag too).
+  static constexpr std::size_t kQueueLimit = 10000;
+
+ private:
+  void Translate(const SDL_Event& event);
+  void Queue(const InputEvent& event);
+
+  SdlDisplay& display_;
+  std::deque<InputEvent> queue_;
+  bool closeRequested_ = false;
+};
+
+// Milliseconds on the monotonic clock, reduced modulo 2^32.
+class SdlClock final : public TickClock {
+ public:
+  std::uint32_t GetTickCount() override;
+};
+
+// A Mersenne Twister, re-seeded from the high-resolution clock by Randomize.
+class SdlRandom final : public RandomSource {
+ public:
+  SdlRandom();
+  void Randomize() override;
+  float Rnd() override;
+
+ private:
+  std::uint32_t salt_;
+  std::mt19937 generator_;
+};
+
+// Ends the process at once: the flip statistics line if KORVEL_FLIP_STATS is set, the window closed,
+// the standard streams flushed, then _exit(status), with no static destructors.
+class SdlTerminator final : public ProcessTerminator {
+ public:
+  explicit SdlTerminator(SdlDisplay& display) : display_(display) {}
+  [[noreturn]] void Terminate(int status) override;
+
+ private:
+  SdlDisplay& display_;
+};
+
+// All of the above, wired together, with the main window.
+class SdlPlatform {
+ public:
+  SdlPlatform();
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  Platform& services() { return platform_; }
+
+  SdlClock clock;
+  SdlRandom random;
+  SdlDisplay display;
+  SdlInput input{display};
+  SdlTerminator terminator{display};
+  Window window{input};
+
+ private:
+  Platform platform_;
+};
+
+}  // namespace platform

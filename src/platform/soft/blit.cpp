@@ -1,0 +1,115 @@
+// The software blits: nearest-neighbour stretch with an optional colour key, and rectangle fill.
+#include "platform/soft/blit.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
+
+// One unscaled row with the key: read, choose, store. Written branch-free so that it vectorises.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void CopyRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count,
+                  std::uint32_t key) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[i];
+    const std::uint32_t d = dst[i];
+    dst[i] = ((s ^ key) & kRgbMask) == 0 ? d : s;
+  }
+}
+
+// One stretched row through a precomputed column map.
+void StretchRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                const int* __restrict columns, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = src[columns[i]];
+}
+
+void StretchRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                     const int* __restrict columns, int count, std::uint32_t key) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[columns[i]];
+    const std::uint32_t d = dst[i];
+    dst[i] = ((s ^ key) & kRgbMask) == 0 ? d : s;
+  }
+}
+
+const std::uint32_t* PixelAt(const Image& image, int x, int y) {
+  return image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + x;
+}
+
+bool Overlaps(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+bool RectFits(const RECT& rect, int width, int height) {
+  return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
+         rect.right <= width && rect.bottom <= height;
+}
+
+void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
+                 const std::uint32_t* key) {
+  // A blit within one image whose rectangles overlap reads a copy, so that every destination pixel
+  // gets the source as it was before the blit.
+  if (&dst == &src && Overlaps(dstRect, srcRect)) {
+    const int w = srcRect.right - srcRect.left;
+    const int h = srcRect.bottom - srcRect.top;
+    Image copy(w, h);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(&copy.At(0, y), PixelAt(src, srcRect.left, srcRect.top + y), sizeof(std::uint32_t) * w);
+    }
+    StretchBlit(dst, dstRect, copy, RECT{0, 0, w, h}, key);
+    return;
+  }
+
+  const int dstW = dstRect.right - dstRect.left;
+  const int dstH = dstRect.bottom - dstRect.top;
+  const int srcW = srcRect.right - srcRect.left;
+  const int srcH = srcRect.bottom - srcRect.top;
+  const std::uint32_t keyRgb = key ? (*key & kRgbMask) : 0;
+
+  if (dstW == srcW && dstH == srcH) {
+    for (int y = 0; y < dstH; ++y) {
+      std::uint32_t* out = &dst.At(dstRect.left, dstRect.top + y);
+      const std::uint32_t* in = PixelAt(src, srcRect.left, srcRect.top + y);
+      if (key) {
+        CopyRowKeyed(out, in, dstW, keyRgb);
+      } else {
+        std::memcpy(out, in, sizeof(std::uint32_t) * static_cast<std::size_t>(dstW));
+      }
+    }
+    return;
+  }
+
+  std::vector<int> columns(static_cast<std::size_t>(dstW));
+  for (int x = 0; x < dstW; ++x) columns[x] = srcRect.left + NearestSourceOffset(x, srcW, dstW);
+
+  for (int y = 0; y < dstH; ++y) {
+    const int sy = srcRect.top + NearestSourceOffset(y, srcH, dstH);
+    std::uint32_t* out = &dst.At(dstRect.left, dstRect.top + y);
+    const std::uint32_t* in = PixelAt(src, 0, sy);
+    if (key) {
+      StretchRowKeyed(out, in, columns.data(), dstW, keyRgb);
+    } else {
+      StretchRow(out, in, columns.data(), dstW);
+    }
+  }
+}
+
+void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb) {
+  const int w = rect.right - rect.left;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    std::uint32_t* row = &dst.At(rect.left, y);
+    std::fill(row, row + w, rgb);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// Frame composition: the five sprites in the order Korvel chooses, the texts, the badge, the flip and input.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scene/clipping.h"
+#include "scene/layer_badge.h"
+#include "scene/overlay_texts.h"
+#include "shell/error_trap.h"
+#include "shell/korvel_order.h"
+
+namespace {
+
+constexpr std::uint32_t kSpriteBlt = platform::DDBLT_KEYSRC | platform::DDBLT_WAIT;
+constexpr platform::RECT kWholeScreen{0, 0, 640, 480};
+
+// The surface of an animated layer's frame; a frame outside the array raises, as a bad subscript would.
+platform::DirectDrawSurface7* FrameSurface(const std::vector<platform::Surface>& frames, Integer frame,
+                                           const char* layer) {
+  if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) {
+    throw std::out_of_range(std::string(layer) + " frame " + std::to_string(frame) +
+                            " has no surface (frames 0 to " +
+                            std::to_string(static_cast<long>(frames.size()) - 1) + ")");
+  }
+  return frames[static_cast<std::size_t>(frame)].get();
+}
+
+}  // namespace
+
+void Korvel_Order::RenderFrame() {
+  Trapped("RenderFrame", [&] {
+    const SpriteRects ball =
+        ClipSprite(aLeft, aTop, aWide, aHigh, ScaledSide(BallSize, aWide), ScaledSide(BallSize, aHigh));
+    const SpriteRects babe = ClipSprite(bLeft, bTop, bWide, bHigh, bWide, bHigh);
+    const SpriteRects sign = ClipSprite(cLeft, cTop, cWide, cHigh, cWide, cHigh);
+    const SpriteRects rocks = ClipSprite(dLeft, dTop, dWide, dHigh, dWide, dHigh);
+
+    platform::DirectDrawSurface7& back = *BackBuffer;
+    auto drawBall = [&] {
+      back.Blt(ball.dst, FrameSurface(BallSurfaces, aFrame, "ball"), ball.src, kSpriteBlt);
+    };
+    // The statuses of the blits are not examined: a refused blit does not stop the frame.
+    back.Blt(kWholeScreen, BackdropSurface.get(), kWholeScreen, kSpriteBlt);
+    if (Korvel == 3) drawBall();
+    back.Blt(rocks.dst, RocksSurface.get(), rocks.src, kSpriteBlt);
+    if (Korvel == 2) drawBall();
+    back.Blt(sign.dst, SignSurface.get(), sign.src, kSpriteBlt);
+    if (Korvel == 1) drawBall();
+    back.Blt(babe.dst, FrameSurface(BabeSurfaces, bFrame, "babe"), babe.src, kSpriteBlt);
+    if (Korvel == 0) drawBall();
+
+    platform::TextFont& font = UseTextFont(TextFont);
+    TitleFontStep(font);
+    back.SetFont(font);
+    back.SetForeColor(kRed);
+    back.DrawText(10, 5, kSceneTitle, false);
+
+    CreditFontStep(font);
+    back.SetFont(font);
+    back.SetForeColor(kBlack);
+    back.DrawText(100, 40, kCreditLine, false);
+
+    HelpFontStep(font);
+    back.SetFont(font);
+    back.SetForeColor(kCyan);
+    back.DrawText(5, 465, kHelpLine, false);
+
+    if (StepLayerBadge(LayerBadge, BadgeCount)) {
+      BadgeFontStep(font);
+      back.SetFont(font);
+      back.SetForeColor(kWhite);
+      back.DrawText(500, 435, BadgeText(Korvel), false);
+    }
+
+    PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
+    back.BltColorFill(kWholeScreen, kBlack);
+    platform.window.DoEvents();
+  });
+}

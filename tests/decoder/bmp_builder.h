@@ -1,0 +1,44 @@
+// Builds small BMP files field by field, so that each test states the bytes it feeds the decoder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace bmptest {
+
+struct BmpSpec {
+  std::uint32_t headerSize = 40;  // 12 writes an OS/2 1.x header with 16-bit sides
+  std::int32_t width = 1;
+  std::int32_t height = 1;
+  std::uint16_t planes = 1;
+  std::uint16_t bitsPerPixel = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t colorsUsed = 0;
+  // Written from offset 54 on: after a 40-byte header, or inside a larger one.
+  std::vector<std::uint32_t> masks;
+  // 0x00RRGGBB entries, stored as BGR plus a zero byte (BGR only for a 12-byte header).
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> pixels;  // the pixel data exactly as stored
+  std::optional<std::uint32_t> pixelOffset;  // default: right after the palette
+};
+
+// The file the spec describes.
+std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
+
+// Stored rows (bottom row first, as a bottom-up file holds them) each padded to 4 bytes.
+std::vector<std::uint8_t> PadRows(const std::vector<std::vector<std::uint8_t>>& rows);
+
+// One stored 24-bit row (BGR bytes) of 0x00RRGGBB pixels, unpadded.
+std::vector<std::uint8_t> Bgr(const std::vector<std::uint32_t>& pixels);
+
+// Little-endian 16-bit pixels, unpadded.
+std::vector<std::uint8_t> Le16(const std::vector<std::uint16_t>& pixels);
+
+// Little-endian 32-bit pixels.
+std::vector<std::uint8_t> Le32(const std::vector<std::uint32_t>& pixels);
+
+// Sets the 32-bit little-endian field at `offset` of a built file (for corrupting one field).
+void Poke32(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value);
+
+}  // namespace bmptest

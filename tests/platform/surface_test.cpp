@@ -1,0 +1,276 @@
+// Software surfaces on the headless back-end: Blt statuses and pixels, key, fill, flip and the observer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/error.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/soft/text_renderer.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr std::uint32_t kSentinel = 0x00123456;
+
+// Records what the surfaces report, one short line per event.
+class RecordingObserver : public DrawObserver {
+ public:
+  void OnBlt(const DirectDrawSurface7& dst, const RECT&, const DirectDrawSurface7& src, const RECT&,
+             std::uint32_t flags, std::int32_t status) override {
+    log.push_back("Blt " + src.Label() + "->" + dst.Label() + " " + std::to_string(flags) + " " +
+                  std::to_string(status));
+  }
+  void OnColorFill(const DirectDrawSurface7& dst, const RECT&, std::uint32_t colour, std::int32_t status) override {
+    log.push_back("Fill " + dst.Label() + " " + std::to_string(colour) + " " + std::to_string(status));
+  }
+  void OnFlip(const Image& shown) override {
+    log.push_back("Flip");
+    lastShown = shown;
+  }
+  void OnRelease(const std::string& label) override { log.push_back("Release " + label); }
+
+  std::vector<std::string> log;
+  Image lastShown;
+};
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  Surface Make(const std::string& label, int w, int h, std::uint32_t fill) {
+    auto surface = std::make_shared<DirectDrawSurface7>(hp.services(), text, label, w, h);
+    for (auto& p : surface->Pixels().pixels) p = fill;
+    return surface;
+  }
+  // Every pixel of `s` equals `value`.
+  static bool AllAre(const DirectDrawSurface7& s, std::uint32_t value) {
+    for (std::uint32_t p : s.Pixels().pixels)
+      if (p != value) return false;
+    return true;
+  }
+
+  RecordingObserver observer;
+  HeadlessPlatform hp;
+  TextRenderer text;
+  void SetUp() override { hp.SetObserver(&observer); }
+};
+
+TEST_F(SurfaceTest, BltCopiesAndStretchesAndReportsOk) {
+  Surface dst = Make("dst", 8, 8, kSentinel);
+  Surface src = Make("src", 2, 2, 0);
+  src->Pixels().At(0, 0) = 1;
+  src->Pixels().At(1, 0) = 2;
+  src->Pixels().At(0, 1) = 3;
+  src->Pixels().At(1, 1) = 4;
+  EXPECT_EQ(dst->Blt(RECT{2, 2, 6, 6}, src.get(), RECT{0, 0, 2, 2}, DDBLT_WAIT), DD_OK);
+  const std::uint32_t want[4][4] = {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+      EXPECT_EQ(dst->Pixels().At(x, y), inside ? want[y - 2][x - 2] : kSentinel) << x << "," << y;
+    }
+  ASSERT_FALSE(observer.log.empty());
+  EXPECT_EQ(observer.log.back(), "Blt src->dst " + std::to_string(DDBLT_WAIT) + " 0");
+}
+
+TEST_F(SurfaceTest, KeyedBltUsesTheSourceKeyOnlyWhenAskedAndSet) {
+  Surface src = Make("src", 4, 1, 0x0000FF00);
+  src->Pixels().At(3, 0) = 0x00FF0000;
+  const RECT r{0, 0, 4, 1};
+
+  // Keyed flag without a key on the source: every pixel is drawn.
+  Surface dst = Make("dst", 4, 1, kSentinel);
+  EXPECT_EQ(dst->Blt(r, src.get(), r, DDBLT_KEYSRC | DDBLT_WAIT), DD_OK);
+  EXPECT_EQ(dst->Pixels().At(0, 0), 0x0000FF00u);
+
+  src->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0x0000FF00, 0x0000FF00});
+  EXPECT_TRUE(src->HasSourceKey());
+  EXPECT_EQ(src->SourceKey(), 0x0000FF00u);
+
+  // A key on the source, but no keyed flag: every pixel is drawn.
+  dst = Make("dst", 4, 1, kSentinel);
+  EXPECT_EQ(dst->Blt(r, src.get(), r, DDBLT_WAIT), DD_OK);
+  EXPECT_EQ(dst->Pixels().At(1, 0), 0x0000FF00u);
+
+  // Both: the green pixels are left out.
+  dst = Make("dst", 4, 1, kSentinel);
+  EXPECT_EQ(dst->Blt(r, src.get(), r, DDBLT_KEYSRC | DDBLT_WAIT), DD_OK);
+  EXPECT_EQ(dst->Pixels().At(0, 0), kSentinel);
+  EXPECT_EQ(dst->Pixels().At(2, 0), kSentinel);
+  EXPECT_EQ(dst->Pixels().At(3, 0), 0x00FF0000u);
+}
+
+TEST_F(SurfaceTest, SetColorKeyRefusesWhatItCannotHonour) {
+  Surface s = Make("s", 1, 1, 0);
+  EXPECT_THROW(s->SetColorKey(4, DDCOLORKEY{0x00FF00, 0x00FF00}), PlatformError);
+  EXPECT_THROW(s->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0x000000, 0x00FF00}), PlatformError);
+  EXPECT_FALSE(s->HasSourceKey());
+  // The top byte is not part of the key.
+  s->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0xFF00FF00, 0x0000FF00});
+  EXPECT_EQ(s->SourceKey(), 0x0000FF00u);
+}
+
+TEST_F(SurfaceTest, RefusedRectanglesWriteNothing) {
+  struct Case {
+    const char* name;
+    RECT dst;
+    RECT src;
+  };
+  const RECT fullSrc{0, 0, 4, 4};
+  const RECT someDst{1, 1, 5, 5};
+  const Case cases[] = {
+      {"empty destination", {2, 2, 2, 6}, fullSrc},
+      {"empty source", someDst, {1, 1, 3, 1}},
+      {"inverted destination", {5, 1, 1, 5}, fullSrc},
+      {"inverted source", someDst, {4, 0, 0, 4}},
+      {"destination past the right", {5, 0, 11, 4}, fullSrc},
+      {"destination past the bottom", {0, 7, 4, 11}, fullSrc},
+      {"destination left of 0", {-1, 0, 3, 4}, fullSrc},
+      {"destination above 0", {0, -2, 4, 2}, fullSrc},
+      {"source past its right", someDst, {1, 0, 5, 4}},
+      {"source past its bottom", someDst, {0, 1, 4, 5}},
+      {"source left of 0", someDst, {-1, 0, 3, 4}},
+      {"destination wholly outside", {100, 100, 104, 104}, fullSrc},
+  };
+  Surface src = Make("src", 4, 4, 0x00FFFFFF);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface dst = Make("dst", 10, 10, kSentinel);
+    observer.log.clear();
+    EXPECT_EQ(dst->Blt(c.dst, src.get(), c.src, DDBLT_KEYSRC | DDBLT_WAIT), DDERR_INVALIDRECT);
+    EXPECT_TRUE(AllAre(*dst, kSentinel));
+    ASSERT_FALSE(observer.log.empty());
+    EXPECT_EQ(observer.log.front(), "Blt src->dst " + std::to_string(DDBLT_KEYSRC | DDBLT_WAIT) + " " +
+                                        std::to_string(DDERR_INVALIDRECT));
+    EXPECT_EQ(dst->BltColorFill(c.dst, 0), c.dst == someDst ? DD_OK : DDERR_INVALIDRECT);
+    if (!(c.dst == someDst)) EXPECT_TRUE(AllAre(*dst, kSentinel));
+  }
+}
+
+TEST_F(SurfaceTest, NullSourceIsInvalidParams) {
+  Surface dst = Make("dst", 4, 4, kSentinel);
+  EXPECT_EQ(dst->Blt(RECT{0, 0, 4, 4}, nullptr, RECT{0, 0, 4, 4}, DDBLT_WAIT), DDERR_INVALIDPARAMS);
+  EXPECT_TRUE(AllAre(*dst, kSentinel));
+}
+
+TEST_F(SurfaceTest, ColorFillFillsAndReports) {
+  Surface dst = Make("dst", 6, 4, kSentinel);
+  EXPECT_EQ(dst->BltColorFill(RECT{0, 0, 6, 4}, 0), DD_OK);
+  EXPECT_TRUE(AllAre(*dst, 0));
+  EXPECT_EQ(dst->BltColorFill(RECT{1, 1, 3, 2}, 0x00ABCDEF), DD_OK);
+  EXPECT_EQ(dst->Pixels().At(1, 1), 0x00ABCDEFu);
+  EXPECT_EQ(dst->Pixels().At(2, 1), 0x00ABCDEFu);
+  EXPECT_EQ(dst->Pixels().At(3, 1), 0u);
+  EXPECT_EQ(dst->Pixels().At(1, 2), 0u);
+  EXPECT_EQ(observer.log.back(), "Fill dst " + std::to_string(0x00ABCDEF) + " 0");
+}
+
+TEST_F(SurfaceTest, ReleaseIsReportedWithTheLabel) {
+  {
+    Surface s = Make("/x/ball7.bmp", 1, 1, 0);
+    Surface alsoS = s;
+    s.reset();
+    EXPECT_TRUE(observer.log.empty());
+  }
+  ASSERT_EQ(observer.log.size(), 1u);
+  EXPECT_EQ(observer.log[0], "Release /x/ball7.bmp");
+}
+
+// A primary surface with its back buffer, made as the system makes them.
+class FlipTest : public SurfaceTest {
+ protected:
+  void SetUp() override {
+    SurfaceTest::SetUp();
+    root = std::make_unique<DirectX7>(hp.services());
+    dd = root->DirectDrawCreate("");
+    dd->SetCooperativeLevel(hp.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE);
+    dd->SetDisplayMode(640, 480, 32, 0, 0);
+    DDSURFACEDESC2 desc;
+    desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.backBufferCount = 1;
+    primary = dd->CreateSurface(desc);
+    DDSCAPS2 caps;
+    caps.caps = DDSCAPS_BACKBUFFER;
+    back = primary->GetAttachedSurface(caps);
+  }
+  std::unique_ptr<DirectX7> root;
+  DirectDraw dd;
+  Surface primary;
+  Surface back;
+};
+
+TEST_F(FlipTest, FlipSwapsPresentsAndShowsTheObserverTheFrame) {
+  EXPECT_EQ(primary->Label(), "primary");
+  EXPECT_EQ(back->Label(), "backbuffer");
+  EXPECT_EQ(primary->Width(), 640);
+  EXPECT_EQ(back->Height(), 480);
+  ASSERT_EQ(back->BltColorFill(RECT{0, 0, 640, 480}, 0x00112233), DD_OK);
+  back->Pixels().At(5, 7) = 0x00FFFFFF;
+  const std::uint32_t* backData = back->Pixels().pixels.data();
+  const std::uint32_t* frontData = primary->Pixels().pixels.data();
+  const std::uint32_t tickBefore = hp.clock.GetTickCount();
+
+  primary->Flip(nullptr, DDFLIP_WAIT);
+
+  // The buffers traded places; nothing was copied.
+  EXPECT_EQ(primary->Pixels().pixels.data(), backData);
+  EXPECT_EQ(back->Pixels().pixels.data(), frontData);
+  EXPECT_EQ(primary->Pixels().At(5, 7), 0x00FFFFFFu);
+  EXPECT_EQ(primary->Pixels().At(0, 0), 0x00112233u);
+  EXPECT_TRUE(AllAre(*back, 0));
+  EXPECT_EQ(hp.display.Flips(), 1);
+  EXPECT_EQ(hp.clock.GetTickCount() - tickBefore, 16u);
+  ASSERT_EQ(observer.log.back(), "Flip");
+  EXPECT_EQ(observer.lastShown.pixels, primary->Pixels().pixels);
+
+  // The same back buffer is handed out again, and a second flip swaps back.
+  DDSCAPS2 caps;
+  caps.caps = DDSCAPS_BACKBUFFER;
+  EXPECT_EQ(primary->GetAttachedSurface(caps), back);
+  primary->Flip(nullptr, DDFLIP_WAIT);
+  EXPECT_EQ(primary->Pixels().pixels.data(), frontData);
+  EXPECT_EQ(hp.display.Flips(), 2);
+}
+
+TEST_F(FlipTest, FlipAndAttachRefuseWhatIsNotAFlippingChain) {
+  EXPECT_THROW(back->Flip(nullptr, DDFLIP_WAIT), PlatformError);
+  EXPECT_THROW(primary->Flip(back.get(), DDFLIP_WAIT), PlatformError);
+  DDSCAPS2 caps;
+  caps.caps = DDSCAPS_BACKBUFFER;
+  EXPECT_THROW(back->GetAttachedSurface(caps), PlatformError);
+  caps.caps = DDSCAPS_PRIMARYSURFACE;
+  EXPECT_THROW(primary->GetAttachedSurface(caps), PlatformError);
+  EXPECT_EQ(hp.display.Flips(), 0);
+}
+
+TEST_F(FlipTest, CloseRequestDuringFlipReleasesEverythingAndEndsTheRun) {
+  // As the system's close handler does: drop every surface, then end the run.
+  hp.window.CloseRequest = [this] {
+    primary.reset();
+    back.reset();
+    hp.terminator.Terminate(0);
+  };
+  hp.display.ScheduleInput(1, InputEvent{InputEvent::Kind::Close});
+  DirectDrawSurface7* raw = primary.get();
+  const int status = RunToExit([&] { raw->Flip(nullptr, DDFLIP_WAIT); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(primary, nullptr);
+  // The frame was shown before the run ended, and both surfaces were released once, afterwards.
+  const std::vector<std::string> tail(observer.log.end() - 3, observer.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Flip", "Release primary", "Release backbuffer"}));
+}
+
+TEST_F(FlipTest, CloseRequestIsHandledOnce) {
+  int closes = 0;
+  hp.window.CloseRequest = [&] { ++closes; };
+  hp.input.PushClose();
+  primary->Flip(nullptr, DDFLIP_WAIT);
+  primary->Flip(nullptr, DDFLIP_WAIT);
+  hp.window.DoEvents();
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace

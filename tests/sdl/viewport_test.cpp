@@ -1,0 +1,110 @@
+// The viewport: the fitted rectangle and filtering plan per output size, and window points to virtual pixels.
+#include <gtest/gtest.h>
+
+#include "platform/soft/viewport.h"
+
+namespace platform {
+namespace {
+
+struct FitCase {
+  int outputWidth;
+  int outputHeight;
+  ViewRect dest;
+  int wholeScale;
+  int upscale;
+};
+
+TEST(FitViewport, KeepsTheAspectCentredAndPlansTheFiltering) {
+  const FitCase cases[] = {
+      {640, 480, {0, 0, 640, 480}, 1, 1},          // the virtual screen itself
+      {1280, 960, {0, 0, 1280, 960}, 2, 2},        // whole scale, no bars
+      {1920, 1080, {240, 0, 1440, 1080}, 0, 3},    // 2.25: bars left and right, nearest to 3x, then linear
+      {1280, 1024, {0, 32, 1280, 960}, 2, 2},      // whole scale with bars above and below
+      {800, 600, {0, 0, 800, 600}, 0, 2},          // 1.25
+      {2560, 1440, {320, 0, 1920, 1440}, 3, 3},    // whole scale 3 with bars
+      {3840, 2160, {480, 0, 2880, 2160}, 0, 5},    // 4.5
+      {1365, 768, {170, 0, 1024, 768}, 0, 2},      // odd bar width: the extra pixel goes right
+      {320, 240, {0, 0, 320, 240}, 0, 1},          // smaller than the virtual screen: linear only
+      {1280, 2000, {0, 520, 1280, 960}, 2, 2},     // portrait
+      {1, 1, {0, 0, 1, 1}, 0, 1},                  // never an empty rectangle for a real output
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.outputWidth << " x " << c.outputHeight);
+    const Viewport viewport = FitViewport(c.outputWidth, c.outputHeight, 640, 480);
+    EXPECT_EQ(viewport.dest, c.dest);
+    EXPECT_EQ(viewport.wholeScale, c.wholeScale);
+    EXPECT_EQ(viewport.upscale, c.upscale);
+  }
+}
+
+TEST(FitViewport, NoOutputGivesNothingToDraw) {
+  for (const auto& [w, h] : {std::pair{0, 480}, {640, 0}, {-5, 100}, {0, 0}}) {
+    const Viewport viewport = FitViewport(w, h, 640, 480);
+    EXPECT_EQ(viewport.dest, ViewRect{}) << w << " x " << h;
+    EXPECT_EQ(viewport.wholeScale, 0);
+  }
+}
+
+struct PointCase {
+  const char* what;
+  int windowWidth, windowHeight, outputWidth, outputHeight;
+  int x, y;
+  std::optional<VirtualPoint> expected;
+};
+
+TEST(WindowPointToVirtual, MapsThroughTheViewportAndDropsTheBars) {
+  const PointCase cases[] = {
+      {"identity origin", 640, 480, 640, 480, 0, 0, VirtualPoint{0, 0}},
+      {"identity far corner", 640, 480, 640, 480, 639, 479, VirtualPoint{639, 479}},
+      {"identity hotspot corner", 640, 480, 640, 480, 168, 352, VirtualPoint{168, 352}},
+      {"2x: both window pixels of a virtual pixel", 1280, 1024, 1280, 1024, 337, 32 + 705, VirtualPoint{168, 352}},
+      {"2x: the top bar", 1280, 1024, 1280, 1024, 600, 31, std::nullopt},
+      {"2x: first row below the top bar", 1280, 1024, 1280, 1024, 600, 32, VirtualPoint{300, 0}},
+      {"2x: last row above the bottom bar", 1280, 1024, 1280, 1024, 1279, 991, VirtualPoint{639, 479}},
+      {"2x: the bottom bar", 1280, 1024, 1280, 1024, 0, 992, std::nullopt},
+      {"1920x1080: the left bar", 1920, 1080, 1920, 1080, 239, 500, std::nullopt},
+      {"1920x1080: left edge of the picture", 1920, 1080, 1920, 1080, 240, 0, VirtualPoint{0, 0}},
+      {"1920x1080: right edge of the picture", 1920, 1080, 1920, 1080, 1679, 1079, VirtualPoint{639, 479}},
+      {"1920x1080: the right bar", 1920, 1080, 1920, 1080, 1680, 500, std::nullopt},
+      {"1920x1080: the centre", 1920, 1080, 1920, 1080, 960, 540, VirtualPoint{320, 240}},
+      {"800x600: scale 1.25", 800, 600, 800, 600, 210, 440, VirtualPoint{168, 352}},
+      {"2560x1440: scale 3", 2560, 1440, 2560, 1440, 320 + 3 * 248 + 2, 3 * 408 + 2, VirtualPoint{248, 408}},
+      // High DPI: the window is measured in points, the output in pixels (here twice as many).
+      {"high DPI: points map through the output", 640, 480, 1280, 960, 168, 352, VirtualPoint{168, 352}},
+      {"high DPI 1440x900 points on 2880x1800", 1440, 900, 2880, 1800, 120, 450, VirtualPoint{0, 240}},
+      {"high DPI in the bar", 1440, 900, 2880, 1800, 119, 450, std::nullopt},
+      {"outside the window, left", 1280, 1024, 1280, 1024, -1, 100, std::nullopt},
+      {"outside the window, below", 1280, 1024, 1280, 1024, 100, 1024, std::nullopt},
+      {"empty window", 0, 0, 0, 0, 0, 0, std::nullopt},
+  };
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Viewport viewport = FitViewport(c.outputWidth, c.outputHeight, 640, 480);
+    EXPECT_EQ(WindowPointToVirtual(c.x, c.y, c.windowWidth, c.windowHeight, c.outputWidth, c.outputHeight, viewport,
+                                   640, 480),
+              c.expected);
+  }
+}
+
+TEST(WindowPointToVirtual, EveryPointOfThePictureLandsOnTheVirtualScreen) {
+  // At awkward scales the arithmetic must still clamp into 0..639 x 0..479 and stay monotonic.
+  for (const auto& [w, h] : {std::pair{1366, 768}, {1920, 1080}, {1001, 777}, {641, 481}, {333, 250}}) {
+    const Viewport viewport = FitViewport(w, h, 640, 480);
+    int previousX = -1;
+    for (int x = viewport.dest.x; x < viewport.dest.x + viewport.dest.w; ++x) {
+      const auto point = WindowPointToVirtual(x, viewport.dest.y, w, h, w, h, viewport, 640, 480);
+      ASSERT_TRUE(point.has_value()) << w << " x " << h << " at " << x;
+      EXPECT_GE(point->x, previousX);
+      EXPECT_LE(point->x, 639);
+      previousX = point->x;
+    }
+    EXPECT_EQ(previousX, 639) << w << " x " << h;
+    const auto bottom = WindowPointToVirtual(viewport.dest.x, viewport.dest.y + viewport.dest.h - 1, w, h, w, h,
+                                             viewport, 640, 480);
+    ASSERT_TRUE(bottom.has_value());
+    EXPECT_EQ(bottom->y, 479) << w << " x " << h;
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,151 @@
+// korvel-replay: the demo's own code on the headless back-end, with scripted input, a trace and shots.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/executable_dir.h"
+#include "platform/headless/headless_platform.h"
+#include "replay/replay_observer.h"
+#include "replay/replay_options.h"
+#include "replay/replay_script.h"
+#include "replay/trace_writer.h"
+#include "shell/korvel_order.h"
+
+namespace {
+
+constexpr int kStatusBadArguments = 2;
+constexpr int kStatusOutputFailed = 3;
+
+int Refuse(const std::string& why) {
+  std::cerr << "korvel-replay: " << why << "\n";
+  return kStatusBadArguments;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "it is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    why = "read error";
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  replay::OptionsResult parsed = replay::ParseOptions(args);
+  if (!parsed.ok) {
+    std::cerr << "korvel-replay: " << parsed.error << " (see korvel-replay --help)\n";
+    return kStatusBadArguments;
+  }
+  const replay::ReplayOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << replay::UsageText();
+    return 0;
+  }
+
+  std::vector<replay::ScriptLine> script;
+  if (options.scriptPath) {
+    std::string text, why;
+    if (!ReadWholeFile(*options.scriptPath, text, why)) {
+      return Refuse("cannot read the script " + *options.scriptPath + ": " + why);
+    }
+    replay::ScriptResult result = replay::ParseScript(text);
+    if (!result.ok) {
+      return Refuse("script " + *options.scriptPath + ":" + std::to_string(result.errorLine) + ": " + result.error);
+    }
+    script = std::move(result.lines);
+  }
+
+  std::string assetsDir;
+  if (options.assetsDir) {
+    assetsDir = *options.assetsDir;
+  } else {
+    try {
+      assetsDir = platform::ExecutableDirectory();
+    } catch (const platform::PlatformError& error) {
+      std::cerr << "korvel-replay: " << error.what() << "\n";
+      return 1;
+    }
+  }
+
+  if (!options.shots.Empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+    if (ec || !std::filesystem::is_directory(options.outDir)) {
+      return Refuse("cannot create the picture directory " + options.outDir + ": " +
+                    (ec ? ec.message() : "not a directory"));
+    }
+  }
+
+  replay::TraceWriter trace;
+  if (options.tracePath) {
+    std::string why;
+    if (!trace.Open(*options.tracePath, why)) return Refuse(why);
+  }
+
+  platform::HeadlessPlatform hp(platform::HeadlessOptions{options.tickStart, options.seed});
+  replay::ObserverSettings settings;
+  settings.trace = options.tracePath ? &trace : nullptr;
+  settings.shots = &options.shots;
+  settings.outDir = options.outDir;
+  settings.stopAfter = options.frames;
+  replay::ReplayObserver observer(hp, settings);
+  hp.SetObserver(&observer);
+  replay::ScheduleScript(script, hp);
+
+  int status = 0;
+  bool outputFailed = false;
+  {
+    Korvel_Order order(hp.services(), assetsDir);
+    observer.Watch(order);
+    try {
+      status = platform::RunToExit([&] { order.Load(); });
+      if (status == -1) {
+        std::cerr << "korvel-replay: the run returned without ending\n";
+        status = 1;
+      }
+    } catch (const replay::ReplayStop&) {
+      status = 0;
+    } catch (const replay::ReplayOutputFailure& failure) {
+      std::cerr << "korvel-replay: " << failure.message << "\n";
+      outputFailed = true;
+    } catch (const std::exception& error) {
+      // Raised outside every trap of the system; the demo itself would abort here.
+      std::cerr << "korvel-replay: untrapped error: " << error.what() << "\n";
+      status = 1;
+    }
+    std::cout << "korvel-replay: " << observer.Frames() << " frames, last tick " << observer.LastTick()
+              << ", Korvel " << order.Korvel << "\n";
+  }
+  hp.SetObserver(nullptr);
+
+  std::string why;
+  if (!trace.Close(why)) {
+    std::cerr << "korvel-replay: " << why << "\n";
+    outputFailed = true;
+  }
+  return outputFailed ? kStatusOutputFailed : status;
+}

@@ -1,0 +1,91 @@
+// PNG writing of frame pictures through libpng.
+#include "replay/png_shot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace replay {
+
+std::string ShotFileName(std::int64_t frame) {
+  char name[48];
+  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+  return name;
+}
+
+namespace {
+
+struct PngErrorState {
+  char message[256] = "unknown libpng error";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool PngShotWriter::Write(const std::string& path, const platform::Image& image, std::string& why) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    why = "cannot write " + path + ": the frame has no pixels";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  PngErrorState errorState;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errorState, OnPngError, OnPngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(file);
+    why = "cannot write " + path + ": out of memory";
+    return false;
+  }
+  row_.resize(static_cast<std::size_t>(image.width) * 3);
+  // png, info and file are not changed after setjmp, so they are still valid after a longjmp here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    why = std::string("cannot write ") + path + ": " + errorState.message;
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+    std::uint8_t* dst = row_.data();
+    for (int x = 0; x < image.width; ++x) {
+      std::uint32_t p = src[x];
+      dst[0] = static_cast<std::uint8_t>(p >> 16);
+      dst[1] = static_cast<std::uint8_t>(p >> 8);
+      dst[2] = static_cast<std::uint8_t>(p);
+      dst += 3;
+    }
+    png_write_row(png, row_.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
+  int err = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) why = "cannot write " + path + ": " + std::strerror(err ? err : EIO);
+  return ok;
+}
+
+}  // namespace replay

@@ -1,0 +1,122 @@
+// Formatting and buffered writing of the per-flip CSV trace.
+#include "replay/trace_writer.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace replay {
+
+namespace {
+
+void AppendInt(std::string& out, std::int64_t value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, end);
+}
+
+void AppendFlag(std::string& out, std::int64_t value) {
+  AppendInt(out, value == -1 ? 1 : value);
+}
+
+void AppendRect(std::string& out, const std::optional<platform::RECT>& rect) {
+  if (!rect) return;
+  AppendInt(out, rect->left);
+  out.push_back(' ');
+  AppendInt(out, rect->top);
+  out.push_back(' ');
+  AppendInt(out, rect->right);
+  out.push_back(' ');
+  AppendInt(out, rect->bottom);
+}
+
+const char* PhaseName(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Splash: return "splash";
+    case FramePhase::Scene: return "scene";
+    case FramePhase::Hold: return "hold";
+  }
+  return "?";
+}
+
+}  // namespace
+
+const char* TraceHeader() {
+  return "frame,tick,phase,Korvel,aLeft,aTop,aFrame,bFrame,BallSize,BallStep,RightLimit,BottomLimit,"
+         "VarySpeedA,VarySpeedB,zUp,zLeft,SpinState0,SpinState1,ChangeDirection,Fidget,Cycle,"
+         "RewindFlag0,ClickState0,ClickState2,LayerBadge0,LayerBadge1,BadgeCount0,BadgeCount1,"
+         "badge_drawn,ball_dst,ball_src";
+}
+
+void AppendTraceRow(std::string& out, const TraceRow& row) {
+  auto comma = [&] { out.push_back(','); };
+  AppendInt(out, row.frame); comma();
+  AppendInt(out, row.tick); comma();
+  out.append(PhaseName(row.phase)); comma();
+  for (std::int64_t v : {row.Korvel, row.aLeft, row.aTop, row.aFrame, row.bFrame}) {
+    AppendInt(out, v);
+    comma();
+  }
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, row.BallSize);
+  out.append(buf, end);
+  comma();
+  for (std::int64_t v : {row.BallStep, row.RightLimit, row.BottomLimit, row.VarySpeedA, row.VarySpeedB}) {
+    AppendInt(out, v);
+    comma();
+  }
+  for (std::int64_t v : {row.zUp, row.zLeft, row.SpinState0, row.SpinState1, row.ChangeDirection,
+                         row.Fidget, row.Cycle, row.RewindFlag0, row.ClickState0, row.ClickState2,
+                         row.LayerBadge0, row.LayerBadge1}) {
+    AppendFlag(out, v);
+    comma();
+  }
+  AppendInt(out, row.BadgeCount0); comma();
+  AppendInt(out, row.BadgeCount1); comma();
+  out.push_back(row.badgeDrawn ? '1' : '0'); comma();
+  AppendRect(out, row.ballDst); comma();
+  AppendRect(out, row.ballSrc);
+  out.push_back('\n');
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+bool TraceWriter::Open(const std::string& path, std::string& why) {
+  path_ = path;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) {
+    why = "cannot write the trace " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  line_.reserve(512);
+  line_ = TraceHeader();
+  line_.push_back('\n');
+  failed_ = std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size();
+  return true;
+}
+
+bool TraceWriter::Write(const TraceRow& row) {
+  if (!file_ || failed_) return false;
+  line_.clear();  // keeps its capacity: no allocation per row
+  AppendTraceRow(line_, row);
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) failed_ = true;
+  return !failed_;
+}
+
+bool TraceWriter::Close(std::string& why) {
+  if (!file_) return true;
+  bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+  int err = errno;
+  if (std::fclose(file_) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  file_ = nullptr;
+  if (!ok) why = "cannot write the trace " + path_ + ": " + std::strerror(err ? err : EIO);
+  return ok;
+}
+
+}  // namespace replay

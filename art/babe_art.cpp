@@ -107,7 +107,10 @@ void AddTorsoPath(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
-void DrawTorso(cairo_t* cr) {
+// turn, -1 to 1, moves the middle of the body (the bow, the straps, the navel) towards the side
+// the upper body turns to.
+void DrawTorso(cairo_t* cr, double turn) {
+  const double mid = 98 + 4 * turn;
   // Neck first, so the shoulders cover its foot.
   cairo_new_path(cr);
   AddCapsule(cr, 98, 92, 9.5, 98, 116, 10);
@@ -134,8 +137,8 @@ void DrawTorso(cairo_t* cr) {
   cairo_restore(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (double side : {-1.0, 1.0}) {
-    cairo_move_to(cr, 98 + side * 18, 131);
-    cairo_curve_to(cr, 98 + side * 14, 122, 98 + side * 10, 116, 98 + side * 7, 108);
+    cairo_move_to(cr, mid + side * 18, 131);
+    cairo_curve_to(cr, mid + side * 14, 122, 98 + side * 10, 116, 98 + side * 7, 108);
     cairo_set_line_width(cr, 4.2);
     SetColour(cr, kSuitLine);
     cairo_stroke_preserve(cr);
@@ -144,17 +147,17 @@ void DrawTorso(cairo_t* cr) {
     cairo_stroke(cr);
   }
   cairo_new_path(cr);
-  AddEllipse(cr, 92, 145, 6, 4);
-  AddEllipse(cr, 104, 145, 6, 4);
+  AddEllipse(cr, mid - 6, 145, 6, 4);
+  AddEllipse(cr, mid + 6, 145, 6, 4);
   FillWithOutline(cr, kSuitLight, kSuitLine, 1.2);
   cairo_new_path(cr);
-  AddEllipse(cr, 98, 145, 3, 3.4);
+  AddEllipse(cr, mid, 145, 3, 3.4);
   FillWithOutline(cr, kSuit, kSuitLine, 1.2);
 
   // Navel.
   cairo_new_path(cr);
-  cairo_move_to(cr, 96, 181);
-  cairo_curve_to(cr, 97, 184, 99.5, 184, 100.5, 181);
+  cairo_move_to(cr, mid - 2.5, 181);
+  cairo_curve_to(cr, mid - 1.5, 184, mid + 1, 184, mid + 2, 181);
   cairo_set_line_width(cr, 1.3);
   SetColour(cr, kSkinLine);
   cairo_stroke(cr);
@@ -231,44 +234,56 @@ struct HeadPoint {
 };
 
 HeadPoint AroundHead(double angle, double turn) {
-  const double a = angle + turn * 0.5;
+  const double a = angle + turn * 0.38;
   return {98 + 33 * std::sin(a), std::max(0.25, std::cos(a))};
 }
 
-void DrawPonytail(cairo_t* cr, const BabePose& pose) {
-  const double side = pose.headTurn > 0.2 ? -1.0 : 1.0;
-  const double anchorX = 98 + side * (16 + 10 * std::fabs(pose.headTurn));
-  const double anchorY = 34;
-  const double angle = side * 38 + pose.ponytail;  // from straight down
-  const Point tip = Along({anchorX, anchorY}, angle, 78);
-  const Point mid = Along({anchorX, anchorY}, angle + side * 12, 40);
-  const double a = angle * M_PI / 180.0;
-  const Point across{std::cos(a), -std::sin(a)};
-  cairo_new_path(cr);
-  cairo_move_to(cr, anchorX - across.x * 9, anchorY - across.y * 9);
-  cairo_curve_to(cr, mid.x - across.x * 22, mid.y - across.y * 22, tip.x - across.x * 8, tip.y - across.y * 8, tip.x, tip.y);
-  cairo_curve_to(cr, tip.x + across.x * 10, tip.y + across.y * 10, mid.x + across.x * 20, mid.y + across.y * 20,
-                 anchorX + across.x * 9, anchorY + across.y * 9);
-  cairo_close_path(cr);
-  cairo_pattern_t* fill = LinearGradient(anchorX - 20, 0, kHair, anchorX + 20, 0, kHairLight);
-  FillPatternWithOutline(cr, fill, kHairLine, kOutline);
-  cairo_pattern_destroy(fill);
-  cairo_move_to(cr, mid.x, mid.y);
-  cairo_curve_to(cr, mid.x + across.x * 4, mid.y + across.y * 4, tip.x - across.x * 2, tip.y - across.y * 6, tip.x, tip.y - 8);
-  cairo_set_line_width(cr, 1.2);
-  SetColour(cr, kHairLine, 0.6);
-  cairo_stroke(cr);
-  // The scrunchie: a red flower of a hair tie where the ponytail starts.
-  cairo_new_path(cr);
-  for (int petal = 0; petal < 5; ++petal) {
-    const double pa = petal * 2 * M_PI / 5;
-    AddEllipse(cr, anchorX + 5.5 * std::cos(pa), anchorY + 5.5 * std::sin(pa), 4.6, 4.6);
+// Where each bunch of hair is tied: either side of the head, moving with its turn.
+Point BunchAnchor(const BabePose& pose, double side) {
+  return {98 + side * 37 - pose.headTurn * 5, 46};
+}
+
+// Two bunches of hair hanging either side of the head, swinging together.
+void DrawBunches(cairo_t* cr, const BabePose& pose) {
+  for (double side : {-1.0, 1.0}) {
+    const Point anchor = BunchAnchor(pose, side);
+    const double angle = side * 24 + pose.hairSwing;  // from straight down
+    const Point tip = Along(anchor, angle, 62);
+    const Point mid = Along(anchor, angle + side * 14, 30);
+    const double a = angle * M_PI / 180.0;
+    const Point across{std::cos(a), -std::sin(a)};
+    cairo_new_path(cr);
+    cairo_move_to(cr, anchor.x - across.x * 7, anchor.y - across.y * 7);
+    cairo_curve_to(cr, mid.x - across.x * 17, mid.y - across.y * 17, tip.x - across.x * 7, tip.y - across.y * 7, tip.x, tip.y);
+    cairo_curve_to(cr, tip.x + across.x * 8, tip.y + across.y * 8, mid.x + across.x * 16, mid.y + across.y * 16,
+                   anchor.x + across.x * 7, anchor.y + across.y * 7);
+    cairo_close_path(cr);
+    cairo_pattern_t* fill = LinearGradient(anchor.x - 16, 0, kHair, anchor.x + 16, 0, kHairLight);
+    FillPatternWithOutline(cr, fill, kHairLine, kOutline);
+    cairo_pattern_destroy(fill);
+    cairo_move_to(cr, mid.x, mid.y);
+    cairo_curve_to(cr, mid.x + across.x * 3, mid.y + across.y * 3, tip.x - across.x * 2, tip.y - across.y * 5, tip.x, tip.y - 7);
+    cairo_set_line_width(cr, 1.2);
+    SetColour(cr, kHairLine, 0.6);
+    cairo_stroke(cr);
   }
-  FillWithOutline(cr, Hex(0xE8443A), Hex(0x7A1C18), 1.2);
-  cairo_new_path(cr);
-  cairo_arc(cr, anchorX, anchorY, 2.6, 0, 2 * M_PI);
-  SetColour(cr, Hex(0xFFD23C));
-  cairo_fill(cr);
+}
+
+// The hair ties: little red flowers where the bunches start.
+void DrawHairTies(cairo_t* cr, const BabePose& pose) {
+  for (double side : {-1.0, 1.0}) {
+    const Point anchor = BunchAnchor(pose, side);
+    cairo_new_path(cr);
+    for (int petal = 0; petal < 5; ++petal) {
+      const double pa = petal * 2 * M_PI / 5 - M_PI / 2;
+      AddEllipse(cr, anchor.x + 4.6 * std::cos(pa), anchor.y + 4.6 * std::sin(pa), 3.9, 3.9);
+    }
+    FillWithOutline(cr, Hex(0xE8443A), Hex(0x7A1C18), 1.1);
+    cairo_new_path(cr);
+    cairo_arc(cr, anchor.x, anchor.y, 2.3, 0, 2 * M_PI);
+    SetColour(cr, Hex(0xFFD23C));
+    cairo_fill(cr);
+  }
 }
 
 void DrawEye(cairo_t* cr, double x, double y, double scale, const BabePose& pose, double outerSide) {
@@ -315,10 +330,11 @@ void DrawEye(cairo_t* cr, double x, double y, double scale, const BabePose& pose
   SetColour(cr, kInk);
   cairo_stroke(cr);
   const double cx = x + outerSide * 6.8 * scale, cy = y - open * 0.55;
+  const double lash = 0.4 + 0.6 * scale;
   cairo_move_to(cr, cx, cy);
-  cairo_line_to(cr, cx + outerSide * 3.4, cy - 3.2);
+  cairo_line_to(cr, cx + outerSide * 3.4 * lash, cy - 3.2 * lash);
   cairo_move_to(cr, cx - outerSide * 2.2 * scale, cy - 2.6);
-  cairo_line_to(cr, cx + outerSide * 0.6, cy - 5.8);
+  cairo_line_to(cr, cx + outerSide * 0.6 * lash, cy - 5.8 * lash);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
 }
@@ -419,23 +435,28 @@ void DrawHead(cairo_t* cr, const BabePose& pose) {
   cairo_stroke(cr);
   DrawMouth(cr, middle.x + turn * 1.5, 0.8 + 0.2 * middle.scale, pose);
 
-  // Fringe over the forehead, parted towards the side she faces.
+  // Fringe over the forehead, parted towards the side she faces. Its top follows the outline of the
+  // hair behind, so the two read as one head of hair.
   const double part = middle.x + turn * 4;
+  const double hairX = 98 - turn * 3;
   cairo_new_path(cr);
-  cairo_move_to(cr, 62, 64);
-  cairo_curve_to(cr, 56, 22, 140, 22, 134, 64);
-  cairo_curve_to(cr, 130, 52, 126, 44, 122, 40);
+  cairo_save(cr);
+  cairo_translate(cr, hairX, 56);
+  cairo_scale(cr, 40, 40);
+  cairo_arc(cr, 0, 0, 1, M_PI * 0.93, M_PI * 2.07);
+  cairo_restore(cr);
+  cairo_curve_to(cr, 130, 54, 126, 46, 122, 40);
   cairo_curve_to(cr, 118, 48, 112, 48, part + 8, 38);
   cairo_curve_to(cr, part + 2, 46, part - 6, 48, part - 10, 40);
   cairo_curve_to(cr, part - 16, 50, part - 24, 50, part - 28, 42);
-  cairo_curve_to(cr, 70, 48, 66, 54, 62, 64);
+  cairo_curve_to(cr, 70, 48, 64, 54, hairX - 40 * std::cos(M_PI * 0.07), 56 + 40 * std::sin(M_PI * 0.07));
   cairo_close_path(cr);
   FillPatternWithOutline(cr, hair, kHairLine, kOutline);
   cairo_pattern_destroy(hair);
   // A sheen on the hair from the sun's side.
   cairo_new_path(cr);
-  cairo_move_to(cr, 108, 27);
-  cairo_curve_to(cr, 118, 28, 126, 34, 129, 44);
+  cairo_move_to(cr, hairX + 14, 22);
+  cairo_curve_to(cr, hairX + 24, 24, hairX + 32, 31, hairX + 35, 40);
   cairo_set_line_width(cr, 3);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   SetColour(cr, Hex(0xE2A06A), 0.7);
@@ -464,9 +485,9 @@ Picture DrawBabe(int frame) {
   cairo_translate(cr, 98, 104);
   cairo_rotate(cr, pose.headTilt * M_PI / 180.0);
   cairo_translate(cr, -98, -104);
-  DrawPonytail(cr, pose);
+  DrawBunches(cr, pose);
   cairo_restore(cr);
-  DrawTorso(cr);
+  DrawTorso(cr, pose.bodyTurn);
   cairo_restore(cr);
 
   if (kicking) DrawLeg(cr, {111, 222}, pose.rightLeg, 1);
@@ -482,6 +503,7 @@ Picture DrawBabe(int frame) {
   cairo_rotate(cr, pose.headTilt * M_PI / 180.0);
   cairo_translate(cr, -98, -104);
   DrawHead(cr, pose);
+  DrawHairTies(cr, pose);
   cairo_restore(cr);
   DrawArm(cr, {67, 126}, pose.leftArm);
   DrawArm(cr, {129, 126}, pose.rightArm);

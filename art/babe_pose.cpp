@@ -22,11 +22,12 @@ BabePose Tracking(int step) {
   pose.headTilt = -3.0 * t;
   pose.lean = 2.0 * t;
   pose.shiftX = 2.5 * t;
+  pose.bodyTurn = 0.8 * t;
   pose.leftArm = {-10.0 + 5.0 * t, -4.0 + 8.0 * t};
   pose.rightArm = kRightHandOnHip;
   pose.leftLeg = {kLeftStand.upper + 1.5 * t, kLeftStand.lower + 1.0 * t};
   pose.rightLeg = {kRightStand.upper + 1.5 * t, kRightStand.lower + 1.0 * t};
-  pose.ponytail = -14.0 * t;
+  pose.hairSwing = -14.0 * t;
   return pose;
 }
 
@@ -40,20 +41,22 @@ BabePose Waving(int step) {
   pose.headTilt = 2.0 * step;
   pose.lean = 2.0 - 1.0 * step;
   pose.shiftX = 2.5 - 0.8 * step;
-  const LimbPose arms[] = {kRightHandOnHip, {55, 100}, {95, 150}, {125, 168}, {140, 196}};
+  pose.bodyTurn = 0.8 * turns[step];
+  const LimbPose arms[] = {kRightHandOnHip, {45, 10}, {78, 95}, {112, 152}, {140, 196}};
   pose.rightArm = arms[step];
   pose.leftArm = {-10.0 - 3.0 * step, -6.0 + 10.0 * step};
-  pose.ponytail = -14.0 + 5.0 * step;
+  pose.hairSwing = -14.0 + 5.0 * step;
   pose.expression = step >= 3 ? Expression::kGrin : Expression::kSmile;
   return pose;
 }
 
 BabePose Kick(int step) {
   // step 0 to 7: frames 11 to 18, the right leg swinging up to the strike at frame 14 and through.
-  const LimbPose legs[] = {{8, -38}, {30, 8}, {62, 52}, {98, 106}, {124, 138}, {96, 92}, {56, 38}, {22, 10}};
-  const double leans[] = {-3, -5, -8, -11, -14, -11, -7, -3};
-  const LimbPose leftArms[] = {{-60, -40}, {-75, -60}, {-95, -85}, {-115, -120}, {-125, -140},
-                               {-110, -115}, {-85, -70}, {-55, -35}};
+  const LimbPose legs[] = {{12, -25}, {30, 8}, {62, 52}, {98, 106}, {124, 138}, {96, 92}, {56, 38}, {22, 10}};
+  const double leans[] = {-2, -4, -6, -8, -9, -8, -5, -2};
+  // The free arm rises for balance, bent so that it stays inside the picture.
+  const LimbPose leftArms[] = {{-35, -15}, {-60, 20}, {-115, 160}, {-148, -168}, {-152, -176},
+                               {-132, 168}, {-70, 30}, {-40, -10}};
   const LimbPose rightArms[] = {{40, 20}, {50, 30}, {60, 45}, {70, 65}, {75, 80}, {70, 62}, {55, 40}, {40, 20}};
   BabePose pose;
   pose.headTurn = 0.75;
@@ -62,13 +65,14 @@ BabePose Kick(int step) {
   pose.headTilt = -4.0 + leans[step] * 0.3;
   pose.lean = leans[step];
   pose.shiftX = leans[step] * 0.3;
+  pose.bodyTurn = 0.5;
   pose.leftLeg = {kLeftStand.upper - 0.2 * leans[step], kLeftStand.lower};
   pose.rightLeg = legs[step];
   pose.leftArm = leftArms[step];
   pose.rightArm = rightArms[step];
   pose.expression = step >= 3 && step <= 4 ? Expression::kGrin : Expression::kSmile;
   pose.brows = step >= 3 && step <= 4 ? 0.4 : 0.1;
-  pose.ponytail = -leans[step] * 2.0 - 6.0;
+  pose.hairSwing = -leans[step] * 2.0 - 6.0;
   const double lift = (legs[step].upper - 20.0) / 100.0;
   pose.skirtLift = lift < 0 ? 0 : (lift > 1 ? 1 : lift);
   return pose;
@@ -86,7 +90,7 @@ BabePose Reaction(int step) {
       pose.expression = Expression::kSurprised;
       pose.brows = 1.0;
       pose.gazeY = -0.1;
-      pose.ponytail = 10;
+      pose.hairSwing = 10;
       break;
     case 1:  // Delight: hands clasped at the chest, a big grin.
       pose.leftArm = {-14, 118};
@@ -95,7 +99,7 @@ BabePose Reaction(int step) {
       pose.brows = 0.6;
       pose.eyesClosed = true;
       pose.headTilt = 4;
-      pose.ponytail = -4;
+      pose.hairSwing = -4;
       break;
     case 2:  // Laughing, head back, one hand thrown up.
       pose.leftArm = {-8, 95};
@@ -106,7 +110,7 @@ BabePose Reaction(int step) {
       pose.headTilt = -9;
       pose.lean = -4;
       pose.shiftX = -2;
-      pose.ponytail = 16;
+      pose.hairSwing = 16;
       break;
     default:  // Still laughing, bent forward over her middle.
       pose.leftArm = {-5, 100};
@@ -117,7 +121,7 @@ BabePose Reaction(int step) {
       pose.headTilt = 8;
       pose.lean = 5;
       pose.shiftX = 2;
-      pose.ponytail = -12;
+      pose.hairSwing = -12;
       break;
   }
   return pose;

@@ -19,12 +19,13 @@ struct BabePose {
   double headTilt = 0;   // degrees, clockwise
   double lean = 0;       // degrees the upper body leans, clockwise, about the waist
   double shiftX = 0;     // pixels the upper body moves sideways
+  double bodyTurn = 0;   // -1 to 1: the upper body turned towards the picture's left or right
   LimbPose leftArm, rightArm;  // the arms on the picture's left and right
   LimbPose leftLeg, rightLeg;
   Expression expression = Expression::kSmile;
   double brows = 0;        // 0 resting, 1 raised high
   bool eyesClosed = false; // closed in laughter
-  double ponytail = 0;     // degrees the ponytail swings, clockwise
+  double hairSwing = 0;    // degrees the bunches of hair swing; positive swings them to the right
   double skirtLift = 0;    // 0 to 1: the right side of the skirt lifted by a raised leg
 };
 

@@ -184,7 +184,7 @@ void DrawSand(cairo_t* cr) {
   cairo_fill(cr);
   cairo_pattern_destroy(sand);
 
-  // Grains: fine specks, sparser towards the front where the help line is written.
+  // Grains: fine flecks, none in the front strip where the help line is written.
   Noise noise(1234);
   for (int i = 0; i < 1400; ++i) {
     const double x = noise.Range(0, 640);
@@ -244,6 +244,54 @@ void DrawShell(cairo_t* cr, double x, double y, double s, double angle) {
   cairo_restore(cr);
 }
 
+// A striped beach towel lying flat on the sand, foreshortened by the view.
+void DrawTowel(cairo_t* cr) {
+  // Corners: back left, back right, front right, front left.
+  const double corners[4][2] = {{318, 372}, {414, 378}, {424, 412}, {300, 405}};
+  auto at = [&](double u, double v) {
+    const double topX = corners[0][0] + (corners[1][0] - corners[0][0]) * u;
+    const double topY = corners[0][1] + (corners[1][1] - corners[0][1]) * u;
+    const double botX = corners[3][0] + (corners[2][0] - corners[3][0]) * u;
+    const double botY = corners[3][1] + (corners[2][1] - corners[3][1]) * u;
+    return std::pair<double, double>{topX + (botX - topX) * v, topY + (botY - topY) * v};
+  };
+  DrawShadow(cr, 364, 396, 66, 20, 0.18);
+  const int stripes = 7;
+  for (int i = 0; i < stripes; ++i) {
+    const double u0 = static_cast<double>(i) / stripes, u1 = static_cast<double>(i + 1) / stripes;
+    auto [x0, y0] = at(u0, 0);
+    auto [x1, y1] = at(u1, 0);
+    auto [x2, y2] = at(u1, 1);
+    auto [x3, y3] = at(u0, 1);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_line_to(cr, x2, y2);
+    cairo_line_to(cr, x3, y3);
+    cairo_close_path(cr);
+    SetColour(cr, i % 2 == 0 ? Hex(0xE8483C) : Hex(0xFFF4E4));
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+  for (const auto& c : corners) cairo_line_to(cr, c[0], c[1]);
+  cairo_close_path(cr);
+  cairo_set_line_width(cr, 1.2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  SetColour(cr, Hex(0x8A3A2C), 0.8);
+  cairo_stroke(cr);
+  // Fringes at the two short ends.
+  for (double u : {0.0, 1.0}) {
+    for (int k = 1; k < 8; ++k) {
+      auto [x, y] = at(u, k / 8.0);
+      cairo_move_to(cr, x, y);
+      cairo_line_to(cr, x + (u == 0 ? -4 : 4), y + 0.5);
+    }
+  }
+  cairo_set_line_width(cr, 1.0);
+  SetColour(cr, Hex(0xF4E6D0));
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 Picture DrawBackground() {
@@ -262,9 +310,10 @@ Picture DrawBackground() {
   DrawShadow(cr, 186, 474, 70, 9, 0.38);   // the babe's feet
   DrawShadow(cr, 64, 455, 46, 7, 0.32);    // the sign's post
   DrawShadow(cr, 532, 430, 110, 16, 0.36);  // the rocks
+  DrawTowel(cr);
   DrawShell(cr, 300, 350, 1.0, 0.3);
-  DrawShell(cr, 430, 392, 0.8, -0.5);
-  DrawShell(cr, 610, 470, 0.7, 0.9);
+  DrawShell(cr, 446, 398, 0.8, -0.5);
+  DrawShell(cr, 262, 442, 0.7, 0.9);
   return canvas.ToOpaquePicture("background.bmp");
 }
 

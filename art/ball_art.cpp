@@ -34,13 +34,15 @@ struct BallView {
   }
 };
 
-constexpr double kCentre = 50.0;
-constexpr double kRadius = 46.5;
+// Where the ball lies on the canvas.
+struct Disc {
+  double cx, cy, r;
+};
 
 // Adds the visible (front) part of a convex region of the sphere, given by its boundary, as one
 // closed path. Where the boundary goes behind the ball the path follows the ball's rim instead.
 // Returns false when nothing of the region faces the viewer.
-bool AddFrontRegion(cairo_t* cr, const std::vector<Vec3>& boundary) {
+bool AddFrontRegion(cairo_t* cr, const Disc& disc, const std::vector<Vec3>& boundary) {
   struct Point {
     Vec3 p;
     bool exit;   // the boundary leaves the front here
@@ -64,14 +66,14 @@ bool AddFrontRegion(cairo_t* cr, const std::vector<Vec3>& boundary) {
   const std::size_t m = clipped.size();
   for (std::size_t i = 0; i < m; ++i) {
     const Point& here = clipped[i];
-    cairo_line_to(cr, kCentre + kRadius * here.p.x, kCentre + kRadius * here.p.y);
+    cairo_line_to(cr, disc.cx + disc.r * here.p.x, disc.cy + disc.r * here.p.y);
     const Point& next = clipped[(i + 1) % m];
     if (here.exit && next.entry) {
       // Along the rim, the short way round (the region is convex).
       for (int s = 1; s < 24; ++s) {
         const double t = s / 24.0;
         Vec3 rim = Normalised({here.p.x + (next.p.x - here.p.x) * t, here.p.y + (next.p.y - here.p.y) * t, 0.0});
-        cairo_line_to(cr, kCentre + kRadius * rim.x, kCentre + kRadius * rim.y);
+        cairo_line_to(cr, disc.cx + disc.r * rim.x, disc.cy + disc.r * rim.y);
       }
     }
   }
@@ -96,23 +98,22 @@ std::vector<Vec3> CapBoundary(const BallView& view, bool north) {
 
 }  // namespace
 
-Picture DrawBall(int frame) {
-  Canvas canvas(100, 100);
-  cairo_t* cr = canvas.Cr();
+void PaintBeachBall(cairo_t* cr, double cx, double cy, double radius, int frame) {
+  const Disc disc{cx, cy, radius};
   const BallView view{2 * M_PI * frame / kBallFrames};
   const Rgb outline = Hex(0x2A2238);
   const Rgb panels[6] = {Hex(0xE8332E), Hex(0xFAF7EE), Hex(0xFFCC29), Hex(0xFAF7EE), Hex(0x2F6FD8), Hex(0xFAF7EE)};
 
   cairo_save(cr);
   cairo_new_path(cr);
-  cairo_arc(cr, kCentre, kCentre, kRadius, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
   cairo_clip(cr);
   SetColour(cr, panels[1]);
   cairo_paint(cr);
   for (int i = 0; i < 6; ++i) {
     const double lon0 = i * M_PI / 3, lon1 = (i + 1) * M_PI / 3;
     cairo_new_path(cr);
-    if (!AddFrontRegion(cr, PanelBoundary(view, lon0, lon1))) continue;
+    if (!AddFrontRegion(cr, disc, PanelBoundary(view, lon0, lon1))) continue;
     SetColour(cr, panels[i]);
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 0.9);
@@ -121,7 +122,7 @@ Picture DrawBall(int frame) {
   }
   for (bool north : {true, false}) {
     cairo_new_path(cr);
-    if (!AddFrontRegion(cr, CapBoundary(view, north))) continue;
+    if (!AddFrontRegion(cr, disc, CapBoundary(view, north))) continue;
     SetColour(cr, Hex(0xFFFDF6));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1.2);
@@ -129,34 +130,39 @@ Picture DrawBall(int frame) {
     cairo_stroke(cr);
   }
   // Light from the sun, high on the right: a soft body shade away from it, then the sheen.
-  const double lx = kCentre + 0.36 * kRadius, ly = kCentre - 0.42 * kRadius;
-  cairo_pattern_t* shade = cairo_pattern_create_radial(lx, ly, 0, lx, ly, 1.55 * kRadius);
+  const double lx = cx + 0.36 * radius, ly = cy - 0.42 * radius;
+  cairo_pattern_t* shade = cairo_pattern_create_radial(lx, ly, 0, lx, ly, 1.55 * radius);
   cairo_pattern_add_color_stop_rgba(shade, 0.0, 1, 1, 1, 0.0);
   cairo_pattern_add_color_stop_rgba(shade, 0.45, 0.1, 0.05, 0.2, 0.0);
   cairo_pattern_add_color_stop_rgba(shade, 1.0, 0.1, 0.05, 0.2, 0.55);
   cairo_set_source(cr, shade);
   cairo_paint(cr);
   cairo_pattern_destroy(shade);
-  cairo_pattern_t* sheen = cairo_pattern_create_radial(lx, ly, 0, lx, ly, 0.55 * kRadius);
+  cairo_pattern_t* sheen = cairo_pattern_create_radial(lx, ly, 0, lx, ly, 0.55 * radius);
   cairo_pattern_add_color_stop_rgba(sheen, 0.0, 1, 1, 1, 0.55);
   cairo_pattern_add_color_stop_rgba(sheen, 1.0, 1, 1, 1, 0.0);
   cairo_set_source(cr, sheen);
   cairo_paint(cr);
   cairo_pattern_destroy(sheen);
   cairo_save(cr);
-  cairo_translate(cr, lx + 2, ly - 1);
+  cairo_translate(cr, lx + 0.04 * radius, ly - 0.02 * radius);
   cairo_rotate(cr, 0.6);
-  AddEllipse(cr, 0, 0, 8, 4.5);
+  AddEllipse(cr, 0, 0, 0.17 * radius, 0.1 * radius);
   cairo_restore(cr);
   SetColour(cr, Hex(0xFFFFFF), 0.8);
   cairo_fill(cr);
   cairo_restore(cr);
 
   cairo_new_path(cr);
-  cairo_arc(cr, kCentre, kCentre, kRadius, 0, 2 * M_PI);
-  cairo_set_line_width(cr, 2.4);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 0.052 * radius);
   SetColour(cr, outline);
   cairo_stroke(cr);
+}
+
+Picture DrawBall(int frame) {
+  Canvas canvas(100, 100);
+  PaintBeachBall(canvas.Cr(), 50, 50, 46.5, frame);
   return canvas.ToKeyedPicture("ball" + std::to_string(frame) + ".bmp");
 }
 

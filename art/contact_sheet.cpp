@@ -58,10 +58,10 @@ void Save(cairo_surface_t* surface, const std::string& path) {
 void WriteContactSheet(const std::vector<Picture>& pictures, const std::string& path) {
   // Rows: the 15 balls; the 23 babes in two rows; then sign, rocks, splash and the background.
   const int margin = 16, label = 16;
-  const int width = 1424;
+  const int width = 1568;
   const int ballRowH = 100 + label + margin;
   const double babeScale = 0.5;
-  const int babeCellW = 125 + 10, babeRowH = 170 + label + margin;
+  const int babeCellW = 128, babeRowH = 170 + label + margin;
   const int lastRowH = 340 + label + margin;
   const int height = 48 + ballRowH + 2 * babeRowH + lastRowH;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -86,14 +86,14 @@ void WriteContactSheet(const std::vector<Picture>& pictures, const std::string& 
 
   int y = 48;
   for (int frame = 0; frame < 15; ++frame) {
-    const int x = margin + frame * 93;
-    put(Find(pictures, "ball" + std::to_string(frame) + ".bmp"), x, y, 0.88);
-    caption("ball" + std::to_string(frame) + ".bmp", x, y + 88 + 12);
+    const int x = margin + frame * 102;
+    put(Find(pictures, "ball" + std::to_string(frame) + ".bmp"), x, y, 1.0);
+    caption("ball" + std::to_string(frame) + ".bmp", x, y + 100 + 12);
   }
-  y += ballRowH - 12;
+  y += ballRowH;
   for (int frame = 0; frame < 23; ++frame) {
     const int row = frame / 12, column = frame % 12;
-    const int x = margin + column * (babeCellW - 20 + 8) + 4;
+    const int x = margin + column * babeCellW;
     const int top = y + row * babeRowH;
     put(Find(pictures, "babe" + std::to_string(frame) + ".bmp"), x, top, babeScale);
     caption("babe" + std::to_string(frame) + ".bmp", x + 14, top + 170 + 12);

@@ -23,6 +23,9 @@ Picture DrawBackground();
 // The title poster shown at start-up, 300 x 340.
 Picture DrawSplash();
 
+// Paints the beach ball of the given frame, centred at cx, cy, with its outline included in radius.
+void PaintBeachBall(cairo_t* cr, double cx, double cy, double radius, int frame);
+
 // All 42 pictures, balls first, then babes, sign, rocks, background, splash.
 std::vector<Picture> DrawAllPictures();
 

@@ -14,7 +14,8 @@ cmake --build "$build" --target korvel-replay
 
 splash_frame=100   # the splash screen, well inside its 2000 frames
 click_frame=2100   # a click on the hotspot after the flip of this frame ...
-scene_frame=2102   # ... and the second frame after it: the ball in front, "Korvel = 0" lit
+scene_frame=2157   # ... and a lit badge frame 57 flips later: the ball, now in front of all, over
+                   # the sign and the babe, and "Korvel = 0" in the corner
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

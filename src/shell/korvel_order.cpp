@@ -1,6 +1,7 @@
 // The main window: its wiring, the start-up order, the display take-over, the main loop and shutdown.
 #include "shell/korvel_order.h"
 
+#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -122,4 +123,6 @@ void Korvel_Order::RestoreWindowsGUI(int exitStatus) {
     }
   }
   platform.terminator.Terminate(status);
+  // A terminator never returns; were one to, nothing may go on with the surfaces released.
+  std::abort();
 }

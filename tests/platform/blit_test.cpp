@@ -203,6 +203,16 @@ TEST(StretchBlit, OverlappingBlitWithinOneImageReadsTheOriginal) {
   }
 }
 
+TEST(StretchBlit, RectanglesThatDoNotFitWriteNothing) {
+  const Image src = CodedImage(4, 4);
+  Image dst(6, 6, kSentinel);
+  StretchBlit(dst, RECT{4, 4, 8, 8}, src, RECT{0, 0, 4, 4}, nullptr);
+  StretchBlit(dst, RECT{0, 0, 4, 4}, src, RECT{-1, 0, 3, 4}, nullptr);
+  FillRect(dst, RECT{-1, -1, 2, 2}, 0);
+  FillRect(dst, RECT{3, 3, 2, 2}, 0);
+  for (std::uint32_t p : dst.pixels) ASSERT_EQ(p, kSentinel);
+}
+
 TEST(FillRect, FillsExactlyTheRectangle) {
   Image dst(9, 7, kSentinel);
   FillRect(dst, RECT{2, 3, 8, 5}, 0x00ABCDEF);

@@ -27,6 +27,11 @@ class RecordingObserver : public DrawObserver {
   void OnColorFill(const DirectDrawSurface7& dst, const RECT&, std::uint32_t colour, std::int32_t status) override {
     log.push_back("Fill " + dst.Label() + " " + std::to_string(colour) + " " + std::to_string(status));
   }
+  void OnDrawText(const DirectDrawSurface7& dst, int x, int y, const std::string& text, const TextFont& font,
+                  std::uint32_t colour) override {
+    log.push_back("Text " + dst.Label() + " " + std::to_string(x) + "," + std::to_string(y) + " " + text + " " +
+                  font.Name + " " + std::to_string(colour));
+  }
   void OnFlip(const Image& shown) override {
     log.push_back("Flip");
     lastShown = shown;
@@ -145,7 +150,9 @@ TEST_F(SurfaceTest, RefusedRectanglesWriteNothing) {
     EXPECT_EQ(observer.log.front(), "Blt src->dst " + std::to_string(DDBLT_KEYSRC | DDBLT_WAIT) + " " +
                                         std::to_string(DDERR_INVALIDRECT));
     EXPECT_EQ(dst->BltColorFill(c.dst, 0), c.dst == someDst ? DD_OK : DDERR_INVALIDRECT);
-    if (!(c.dst == someDst)) EXPECT_TRUE(AllAre(*dst, kSentinel));
+    if (!(c.dst == someDst)) {
+      EXPECT_TRUE(AllAre(*dst, kSentinel));
+    }
   }
 }
 
@@ -176,6 +183,38 @@ TEST_F(SurfaceTest, ReleaseIsReportedWithTheLabel) {
   }
   ASSERT_EQ(observer.log.size(), 1u);
   EXPECT_EQ(observer.log[0], "Release /x/ball7.bmp");
+}
+
+TEST_F(SurfaceTest, TextTakesTheFontAtSetFontAndTheColourAsBgr) {
+  Surface dst = Make("dst", 120, 60, 0);
+  TextFont font;
+  font.Name = "Arial";
+  font.Size = 20;
+  font.Bold = true;
+  dst->SetFont(font);
+  font.Name = "Impact";  // later changes to the object do not reach the surface
+  font.Size = 8;
+  dst->SetForeColor(0x000000FF);  // red in 0x00BBGGRR
+  dst->DrawText(4, 2, "HI", false);
+  ASSERT_EQ(observer.log.back(), "Text dst 4,2 HI Arial " + std::to_string(0x000000FF));
+
+  // Drawn in red: some pixel is full red, and none has green or blue.
+  bool fullRed = false;
+  for (std::uint32_t p : dst->Pixels().pixels) {
+    ASSERT_EQ(p & 0x0000FFFFu, 0u) << std::hex << p;
+    if ((p & 0x00FF0000u) == 0x00FF0000u) fullRed = true;
+  }
+  EXPECT_TRUE(fullRed);
+  // Nothing lands above or left of the top-left corner.
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (x < 4 || y < 2) {
+        ASSERT_EQ(dst->Pixels().At(x, y), 0u) << x << "," << y;
+      }
+    }
+  }
+
+  EXPECT_THROW(dst->DrawText(0, 0, "centred", true), PlatformError);
 }
 
 // A primary surface with its back buffer, made as the system makes them.

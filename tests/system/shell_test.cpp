@@ -316,4 +316,24 @@ TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
   EXPECT_TRUE(rig.errors.str().empty());
 }
 
+TEST_F(ShellTest, AClickOnTheHotspotReachesItsHandlerAndTheBadgeShowsInTheNextFrame) {
+  Rig rig(dir.str());
+  auto at = [](platform::InputEvent::Kind kind, int x, int y) { return platform::InputEvent{kind, 0, x, y, 1}; };
+  // A click beside the hotspot, then one inside it, both handled after the first scene frame.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{250, 380}, {200, 380}}) {
+    rig.headless.display.ScheduleInput(2001, at(platform::InputEvent::Kind::ButtonDown, x, y));
+    rig.headless.display.ScheduleInput(2001, at(platform::InputEvent::Kind::ButtonUp, x, y));
+  }
+  rig.headless.display.ScheduleInput(2002, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
+  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 0);
+  EXPECT_EQ(rig.order.Korvel, 0) << "one click: one layer forward";
+  const auto& texts = rig.recorder.Frame(2002).texts;
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[3].text, "Korvel = 0");
+  EXPECT_EQ(texts[3].x, 500);
+  EXPECT_EQ(texts[3].y, 435);
+  EXPECT_EQ(texts[3].colour, 0xFFFFFFu);
+  EXPECT_EQ(texts[3].font, (platform::TextFont{"Impact", 16, true, false, false}));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The SDL display: a borderless full-screen window showing the virtual screen scaled, paced to 60 Hz.
 #include <SDL.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -52,10 +53,35 @@ void SdlDisplay::Connect() {
   SDL_StopTextInput();
 }
 
+namespace {
+
+// The monitor's whole area, in window coordinates.
+SDL_Rect DisplayBounds(int displayIndex) {
+  SDL_Rect bounds{0, 0, 640, 480};
+  if (SDL_GetDisplayBounds(displayIndex < 0 ? 0 : displayIndex, &bounds) != 0) bounds = SDL_Rect{0, 0, 640, 480};
+  return bounds;
+}
+
+}  // namespace
+
 void SdlDisplay::CreateWindow() {
+  // Full screen is the window manager's to grant; where there is none (a bare X server), only the
+  // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
+  const SDL_Rect bounds = DisplayBounds(0);
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow("Korvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, flags);
+  window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
+}
+
+void SdlDisplay::EnterFullScreen() {
+  // As at creation: cover the monitor by the window's own geometry too, for want of a window manager.
+  const SDL_Rect bounds = DisplayBounds(SDL_GetWindowDisplayIndex(window_));
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowResizable(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Raise("cannot enter full screen");
+  fullScreen_ = true;
 }
 
 void SdlDisplay::SetExclusive(bool exclusive) {
@@ -67,8 +93,7 @@ void SdlDisplay::SetExclusive(bool exclusive) {
     if (window_ == nullptr) {
       CreateWindow();
     } else {
-      SDL_SetWindowBordered(window_, SDL_FALSE);
-      if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Raise("cannot enter full screen");
+      if (!fullScreen_) EnterFullScreen();
       SDL_ShowWindow(window_);
     }
     fullScreen_ = true;
@@ -81,15 +106,46 @@ void SdlDisplay::SetExclusive(bool exclusive) {
   }
 }
 
+namespace {
+
+// Whether the renderer's OpenGL is a rasteriser on the CPU (llvmpipe, softpipe): then SDL's own
+// software renderer, drawing into X11 shared memory, costs a fraction of the CPU time and keeps
+// the 60 Hz far better on a busy machine (measured on Xvfb: about 19 % against 67 % of a core).
+bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+         lower.find("software rasterizer") != std::string::npos;
+}
+
+}  // namespace
+
+void SdlDisplay::CreateRenderer() {
+  // No vsync: the monitor's refresh need not be 60 Hz, and the pacing is the clock. A renderer the
+  // user names in SDL_RENDER_DRIVER is taken as it is.
+  const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr && !userChose && OnSoftwareOpenGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) Raise("cannot create the renderer");
+  SDL_RendererInfo info;
+  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void SdlDisplay::SetMode(int width, int height) {
   if (window_ == nullptr) throw PlatformError("cannot set the display mode: the display is not held");
   if (width <= 0 || height <= 0) throw PlatformError("cannot set the display mode: bad size");
-  if (renderer_ == nullptr) {
-    // No vsync: the monitor's refresh need not be 60 Hz, and the pacing below is the clock.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) Raise("cannot create the renderer");
-  }
+  if (renderer_ == nullptr) CreateRenderer();
   DestroyTexture(upscaled_);
   upscale_ = 0;
   DestroyTexture(screen_);
@@ -140,7 +196,9 @@ bool SdlDisplay::EnsureUpscaleTarget(int upscale) {
 void SdlDisplay::Draw(const Viewport& viewport) {
   const SDL_Rect dest{viewport.dest.x, viewport.dest.y, viewport.dest.w, viewport.dest.h};
   SDL_Texture* source = screen_;
-  if (viewport.wholeScale > 0) {
+  if (viewport.wholeScale > 0 || (softwareRenderer_ && viewport.upscale > 1)) {
+    // Whole scales stay exact. On the CPU, the two-step scaling of other sizes costs more than a
+    // frame on a large monitor (11 ms against 3 ms measured at 1440 x 1080): one nearest step instead.
     SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
   } else if (viewport.upscale > 1 && EnsureUpscaleTarget(viewport.upscale)) {
     // Sharp but even: nearest up to the whole multiple, then the only linear step, a reduction.
@@ -213,9 +271,11 @@ void SdlDisplay::ToggleFullScreen() {
     ApplyWindowedSize();
     fullScreen_ = false;
   } else {
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
-    fullScreen_ = true;
+    try {
+      EnterFullScreen();
+    } catch (const PlatformError&) {
+      // Stays a window: a failed switch is no reason to end the run.
+    }
   }
 }
 

@@ -63,6 +63,8 @@ class SdlDisplay final : public DisplayDevice {
 
  private:
   void CreateWindow();
+  void EnterFullScreen();
+  void CreateRenderer();
   void ApplyWindowedSize();
   void Draw(const Viewport& viewport);
   bool EnsureUpscaleTarget(int upscale);
@@ -70,6 +72,7 @@ class SdlDisplay final : public DisplayDevice {
   EventPump* pump_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
+  bool softwareRenderer_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;   // the virtual screen, streaming, XRGB8888

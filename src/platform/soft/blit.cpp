@@ -1,7 +1,6 @@
 // The software blits: nearest-neighbour stretch with an optional colour key, and rectangle fill.
 #include "platform/soft/blit.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -23,6 +22,14 @@ void CopyRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict
     const std::uint32_t d = dst[i];
     dst[i] = ((s ^ key) & kRgbMask) == 0 ? d : s;
   }
+}
+
+// One row of a fill; vectorised for the same reason.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+void FillRow(std::uint32_t* __restrict dst, int count, std::uint32_t rgb) {
+  for (int i = 0; i < count; ++i) dst[i] = rgb;
 }
 
 // One stretched row through a precomputed column map.
@@ -57,6 +64,8 @@ bool RectFits(const RECT& rect, int width, int height) {
 
 void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
                  const std::uint32_t* key) {
+  // Callers refuse such blits first; the check keeps a careless caller from writing out of bounds.
+  if (!RectFits(dstRect, dst.width, dst.height) || !RectFits(srcRect, src.width, src.height)) return;
   // A blit within one image whose rectangles overlap reads a copy, so that every destination pixel
   // gets the source as it was before the blit.
   if (&dst == &src && Overlaps(dstRect, srcRect)) {
@@ -89,7 +98,15 @@ void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& 
     return;
   }
 
-  std::vector<int> columns(static_cast<std::size_t>(dstW));
+  // The column map, on the stack for every destination up to the virtual screen's width and more.
+  constexpr int kStackColumns = 2048;
+  int stackColumns[kStackColumns];
+  std::vector<int> heapColumns;
+  int* columns = stackColumns;
+  if (dstW > kStackColumns) {
+    heapColumns.resize(static_cast<std::size_t>(dstW));
+    columns = heapColumns.data();
+  }
   for (int x = 0; x < dstW; ++x) columns[x] = srcRect.left + NearestSourceOffset(x, srcW, dstW);
 
   for (int y = 0; y < dstH; ++y) {
@@ -97,19 +114,17 @@ void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& 
     std::uint32_t* out = &dst.At(dstRect.left, dstRect.top + y);
     const std::uint32_t* in = PixelAt(src, 0, sy);
     if (key) {
-      StretchRowKeyed(out, in, columns.data(), dstW, keyRgb);
+      StretchRowKeyed(out, in, columns, dstW, keyRgb);
     } else {
-      StretchRow(out, in, columns.data(), dstW);
+      StretchRow(out, in, columns, dstW);
     }
   }
 }
 
 void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb) {
+  if (!RectFits(rect, dst.width, dst.height)) return;
   const int w = rect.right - rect.left;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    std::uint32_t* row = &dst.At(rect.left, y);
-    std::fill(row, row + w, rgb);
-  }
+  for (int y = rect.top; y < rect.bottom; ++y) FillRow(&dst.At(rect.left, y), w, rgb);
 }
 
 }  // namespace platform

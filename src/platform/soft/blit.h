@@ -19,11 +19,11 @@ constexpr int NearestSourceOffset(std::int64_t d, std::int64_t srcLen, std::int6
 
 // Stretches srcRect of `src` onto dstRect of `dst` by nearest-neighbour sampling. With `key`
 // non-null, source pixels whose RGB (low 24 bits) equals *key's are skipped. Both rectangles must
-// fit their images (RectFits); the caller refuses the blit otherwise.
+// fit their images (RectFits) for anything to be written; the caller reports the refusal.
 void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
                  const std::uint32_t* key);
 
-// Fills `rect` (which must fit) with `rgb`.
+// Fills `rect` with `rgb`; a rectangle that does not fit (RectFits) writes nothing.
 void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb);
 
 }  // namespace platform

@@ -160,8 +160,8 @@ HeaderResult ParseBmpHeader(std::span<const std::uint8_t> bytes, const BmpLimits
     case kBiRle4: {
       const bool eight = compression == kBiRle8;
       if (bpp != (eight ? 8u : 4u)) {
-        return Refuse(std::string(eight ? "RLE8" : "RLE4") + " on a " + Str(std::uint64_t{bpp}) +
-                      "-bit picture");
+        return Refuse(std::string(eight ? "RLE8" : "RLE4") + " with " + Str(std::uint64_t{bpp}) +
+                      " bits per pixel");
       }
       if (topDown) return Refuse("top-down rows with RLE compression");
       layout.coding = eight ? PixelCoding::Rle8 : PixelCoding::Rle4;
@@ -174,7 +174,7 @@ HeaderResult ParseBmpHeader(std::span<const std::uint8_t> bytes, const BmpLimits
         return Refuse("unknown compression " + Str(std::uint64_t{compression}));
       }
       if (bpp != 16 && bpp != 32) {
-        return Refuse("bit fields on a " + Str(std::uint64_t{bpp}) + "-bit picture");
+        return Refuse("bit fields with " + Str(std::uint64_t{bpp}) + " bits per pixel");
       }
       if (headerSize == 40) maskBytes = compression == kBiAlphaBitfields ? 16 : 12;
       if (size < headersEnd + maskBytes) return Refuse("truncated bit-field masks");

@@ -2,24 +2,75 @@
 #include "platform/soft/text_coverage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 namespace {
 
-// (v + 127) / 255 without a division, exact for every v up to 255 * 255.
-inline std::uint32_t DivideBy255(std::uint32_t v) {
-  v += 128;
-  return (v + (v >> 8)) >> 8;
-}
-
+// Each channel becomes round((fore * a + back * (255 - a)) / 255), computed as
+// (v + 128 + ((v + 128) >> 8)) >> 8, which is exact for every v up to 255 * 255 and keeps every
+// step within 16 bits. Full coverage gives `fore`, zero gives `back`; the top byte is `back`'s.
 inline std::uint32_t Mix(std::uint32_t fore, std::uint32_t back, std::uint32_t a) {
   const std::uint32_t inverse = 255 - a;
-  const std::uint32_t r = DivideBy255(((fore >> 16) & 0xFF) * a + ((back >> 16) & 0xFF) * inverse);
-  const std::uint32_t g = DivideBy255(((fore >> 8) & 0xFF) * a + ((back >> 8) & 0xFF) * inverse);
-  const std::uint32_t b = DivideBy255((fore & 0xFF) * a + (back & 0xFF) * inverse);
-  return (r << 16) | (g << 8) | b;
+  // Red and blue share one multiply: each product fits its own 16-bit field.
+  std::uint32_t rb = (fore & 0xFF00FF) * a + (back & 0xFF00FF) * inverse + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  std::uint32_t g = ((fore >> 8) & 0xFF) * a + ((back >> 8) & 0xFF) * inverse + 0x80;
+  g = (g + (g >> 8)) >> 8;
+  return (back & 0xFF000000) | rb | (g << 8);
 }
+
+void BlendRowScalar(std::uint32_t* out, const std::uint8_t* a, int count, std::uint32_t fore) {
+  for (int i = 0; i < count; ++i) out[i] = Mix(fore, out[i], a[i]);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes, with the same arithmetic as Mix; a glyph row's span is
+// blended whole (zero coverage inside it leaves pixels exactly as they were).
+void BlendRow(std::uint32_t* out, const std::uint8_t* a, int count, std::uint32_t fore) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i foreWide = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(fore & 0xFFFFFF)), zero);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(128);
+  const __m128i topByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, a + i, sizeof four);
+    if (four == 0) continue;
+    // a0 a1 a2 a3 -> each pixel's coverage repeated over its four channels.
+    __m128i cover = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+    cover = _mm_unpacklo_epi16(cover, cover);
+    const __m128i coverLo = _mm_unpacklo_epi32(cover, cover);
+    const __m128i coverHi = _mm_unpackhi_epi32(cover, cover);
+
+    const __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+    const __m128i backLo = _mm_unpacklo_epi8(back, zero);
+    const __m128i backHi = _mm_unpackhi_epi8(back, zero);
+    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(foreWide, coverLo),
+                                             _mm_mullo_epi16(backLo, _mm_sub_epi16(full, coverLo))),
+                               half);
+    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(foreWide, coverHi),
+                                             _mm_mullo_epi16(backHi, _mm_sub_epi16(full, coverHi))),
+                               half);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    __m128i mixed = _mm_packus_epi16(lo, hi);
+    mixed = _mm_or_si128(_mm_andnot_si128(topByte, mixed), _mm_and_si128(topByte, back));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+  }
+  BlendRowScalar(out + i, a + i, count - i, fore);
+}
+#else
+void BlendRow(std::uint32_t* out, const std::uint8_t* a, int count, std::uint32_t fore) {
+  BlendRowScalar(out, a, count, fore);
+}
+#endif
 
 }  // namespace
 
@@ -36,7 +87,7 @@ TextCoverage MakeCoverage(int width, int height, std::vector<std::uint8_t> alpha
     while (first < out.width && line[first] == 0) ++first;
     int end = out.width;
     while (end > first && line[end - 1] == 0) --end;
-    out.rows[static_cast<std::size_t>(row)] = {first, first < end ? end : first};
+    out.rows[static_cast<std::size_t>(row)] = {first, end};
   }
   return out;
 }
@@ -57,11 +108,7 @@ void BlendCoverage(Image& dst, int x, int y, const TextCoverage& coverage, std::
     if (from >= to) continue;
     const std::uint8_t* a = coverage.alpha.data() + static_cast<std::size_t>(row) * coverage.width;
     std::uint32_t* out = dst.pixels.data() + static_cast<std::size_t>(y + row) * dst.width + x;
-    for (int col = from; col < to; ++col) {
-      const std::uint32_t c = a[col];
-      if (c == 0) continue;
-      out[col] = c == 255 ? fore : Mix(fore, out[col], c);
-    }
+    BlendRow(out + from, a + from, to - from, fore);
   }
 }
 

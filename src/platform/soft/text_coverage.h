@@ -10,7 +10,7 @@
 namespace platform {
 
 // Coverage 0 (background) to 255 (fully inside a glyph), row-major, with each row's span of
-// non-zero coverage so that a blend touches only the pixels that glyphs cover.
+// non-zero coverage so that a blend touches only the rows and columns that glyphs reach.
 struct TextCoverage {
   struct Span {
     int first = 0;  // first column with coverage
@@ -29,7 +29,8 @@ TextCoverage MakeCoverage(int width, int height, std::vector<std::uint8_t> alpha
 
 // Blends `coverage` onto `dst` in `rgb` (0x00RRGGBB) with its top-left corner at x, y, clipped to
 // `dst`: full coverage writes `rgb` exactly, zero coverage leaves the pixel as it was, and partial
-// coverage mixes the two in proportion, rounded to nearest. Pure.
+// coverage mixes the two in proportion, each channel rounded to nearest. The top byte of every
+// pixel is kept. Pure.
 void BlendCoverage(Image& dst, int x, int y, const TextCoverage& coverage, std::uint32_t rgb);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Text on software surfaces: face matching through fontconfig, glyphs by SDL2_ttf, a line cache.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ class TextRenderer {
   std::uint64_t RasterisedLines() const;
   // Empties the line cache (face matches are kept).
   void ClearLineCache();
+  // How many lines the cache holds now; never more than kMaxCachedLines.
+  std::size_t CachedLines() const;
+  static constexpr std::size_t kMaxCachedLines = 256;
 
   // The font file that a face name resolves to, with our aliases applied ("Impact", "Veranda",
   // "Arial"); bold picks the bold face where one exists. Raises when fontconfig finds nothing.

@@ -1,0 +1,185 @@
+// Text on software surfaces: face matching through fontconfig, glyphs by SDL2_ttf, a line cache.
+#include "platform/soft/text_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/soft/font_match.h"
+#include "platform/soft/line_cache.h"
+#include "platform/soft/text_coverage.h"
+
+namespace platform {
+namespace {
+
+// Coverage kept for cached lines at most; the overlay's lines take a few hundred kilobytes.
+constexpr std::size_t kMaxCachedBytes = 16u << 20;
+// Fonts are opened in quarter points at a quarter of 96 DPI: the same pixel size as points at
+// 96 DPI (20 pt is a 27 px em), while SDL_ttf takes only whole numbers for the size.
+constexpr unsigned kQuarterDpi = 24;
+constexpr int kMinQuarterPoints = 1;       // 0.25 pt
+constexpr int kMaxQuarterPoints = 4000;    // 1000 pt
+
+std::string TtfError() {
+  const char* message = TTF_GetError();
+  return message != nullptr && *message != '\0' ? message : "unknown SDL_ttf error";
+}
+
+int QuarterPoints(float size) {
+  if (!std::isfinite(size) || std::lround(size * 4.0f) < kMinQuarterPoints ||
+      std::lround(size * 4.0f) > kMaxQuarterPoints) {
+    throw PlatformError("DrawText: font size " + std::to_string(size) + " pt is out of range (0.25 to 1000 pt)");
+  }
+  return static_cast<int>(std::lround(size * 4.0f));
+}
+
+}  // namespace
+
+struct TextRenderer::Impl {
+  struct FaceRequest {
+    std::string nameKey;
+    bool bold;
+    bool italic;
+    auto operator<=>(const FaceRequest&) const = default;
+  };
+
+  // A request's face, and whether its alias asks for the heavy weight whatever Bold says.
+  struct Resolved {
+    int face;
+    bool heavy;
+  };
+
+  std::map<FaceRequest, Resolved> faceOf;
+  std::vector<MatchedFace> faces;     // one per distinct (file, face index)
+  std::map<std::tuple<int, int, int>, TTF_Font*> fonts;  // (face, quarter points, style)
+  LineCache lines{kMaxCachedLines, kMaxCachedBytes};
+  std::uint64_t rasterised = 0;
+  LineKey probe;  // reused so that a cache hit allocates nothing once the text fits
+
+  Impl() {
+    if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
+  }
+  ~Impl() {
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    TTF_Quit();
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  Resolved Face(const std::string& name, bool bold, bool italic) {
+    FaceRequest request{FaceNameKey(name), bold, italic};
+    auto it = faceOf.find(request);
+    if (it != faceOf.end()) return it->second;
+    // A face counts only when SDL_ttf can open its file; otherwise the next candidate is tried.
+    MatchedFace face = MatchFace(name, bold, italic, [](const MatchedFace& f) {
+      TTF_Font* probeFont = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
+      if (probeFont == nullptr) return false;
+      TTF_CloseFont(probeFont);
+      return true;
+    });
+    int id = -1;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      if (faces[i].file == face.file && faces[i].index == face.index) id = static_cast<int>(i);
+    }
+    const bool heavy = face.heavy;
+    if (id < 0) {
+      id = static_cast<int>(faces.size());
+      faces.push_back(std::move(face));
+    }
+    const Resolved resolved{id, heavy};
+    faceOf.emplace(std::move(request), resolved);
+    return resolved;
+  }
+
+  // Style bits for SDL_ttf: synthetic bold or italic only where the face itself lacks them.
+  int Style(Resolved resolved, const TextFont& font) const {
+    const MatchedFace& f = faces[static_cast<std::size_t>(resolved.face)];
+    int style = TTF_STYLE_NORMAL;
+    if ((font.Bold || resolved.heavy) && !f.bold) style |= TTF_STYLE_BOLD;
+    if (font.Italic && !f.italic) style |= TTF_STYLE_ITALIC;
+    if (font.Underline) style |= TTF_STYLE_UNDERLINE;
+    return style;
+  }
+
+  TTF_Font* Font(int face, int quarterPoints, int style) {
+    const auto key = std::make_tuple(face, quarterPoints, style);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    const MatchedFace& f = faces[static_cast<std::size_t>(face)];
+    TTF_Font* font = TTF_OpenFontIndexDPI(f.file.c_str(), quarterPoints, f.index, kQuarterDpi, kQuarterDpi);
+    if (font == nullptr) throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " + TtfError());
+    TTF_SetFontStyle(font, style);
+    fonts.emplace(key, font);
+    return font;
+  }
+
+  TextCoverage Rasterise(TTF_Font* font, const std::string& text, const std::string& file) {
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (rendered == nullptr) {
+      throw PlatformError("DrawText \"" + text + "\" in " + file + ": SDL_ttf cannot render it: " + TtfError());
+    }
+    if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(rendered);
+      if (converted == nullptr) throw PlatformError(std::string("DrawText: cannot convert a rendered line: ") + SDL_GetError());
+      rendered = converted;
+    }
+    const int width = rendered->w;
+    const int height = rendered->h;
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_MUSTLOCK(rendered)) SDL_LockSurface(rendered);
+    for (int row = 0; row < height; ++row) {
+      const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rendered->pixels) +
+                                                              static_cast<std::size_t>(row) * rendered->pitch);
+      std::uint8_t* out = alpha.data() + static_cast<std::size_t>(row) * width;
+      for (int col = 0; col < width; ++col) out[col] = static_cast<std::uint8_t>(src[col] >> 24);
+    }
+    if (SDL_MUSTLOCK(rendered)) SDL_UnlockSurface(rendered);
+    SDL_FreeSurface(rendered);
+    return MakeCoverage(width, height, std::move(alpha));
+  }
+};
+
+TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
+TextRenderer::~TextRenderer() = default;
+
+void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb) {
+  if (text.empty()) return;
+  const int quarterPoints = QuarterPoints(font.Size);
+  const Impl::Resolved resolved = impl_->Face(font.Name, font.Bold, font.Italic);
+  const int face = resolved.face;
+  const int style = impl_->Style(resolved, font);
+
+  LineKey& key = impl_->probe;
+  key.face = face;
+  key.quarterPoints = quarterPoints;
+  key.style = style;
+  key.text.assign(text);
+  const TextCoverage* line = impl_->lines.Find(key);
+  if (line == nullptr) {
+    TTF_Font* ttf = impl_->Font(face, quarterPoints, style);
+    TextCoverage coverage = impl_->Rasterise(ttf, text, impl_->faces[static_cast<std::size_t>(face)].file);
+    ++impl_->rasterised;
+    line = &impl_->lines.Insert(key, std::move(coverage));
+  }
+  BlendCoverage(dst, x, y, *line, rgb);
+}
+
+std::uint64_t TextRenderer::RasterisedLines() const { return impl_->rasterised; }
+
+void TextRenderer::ClearLineCache() { impl_->lines.Clear(); }
+
+std::size_t TextRenderer::CachedLines() const { return impl_->lines.Lines(); }
+
+std::string TextRenderer::ResolveFace(const std::string& name, bool bold) {
+  return impl_->faces[static_cast<std::size_t>(impl_->Face(name, bold, false).face)].file;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// Shared tools of the behaviour tests.
+#include "behaviour_fixture.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace behaviour_test {
+
+std::uint32_t ScriptedClock::GetTickCount() {
+  ++reads;
+  if (!queued_.empty()) {
+    last_ = queued_.front();
+    queued_.pop_front();
+  }
+  return last_;
+}
+
+void ScriptedClock::Queue(std::initializer_list<std::uint32_t> readings) {
+  queued_.insert(queued_.end(), readings.begin(), readings.end());
+}
+
+float SpyRandom::Rnd() {
+  calls.push_back("Rnd");
+  if (queued_.empty()) throw std::logic_error("SpyRandom: no number queued");
+  const float value = queued_.front();
+  queued_.pop_front();
+  return value;
+}
+
+void PoseRecorder::OnBlt(const platform::DirectDrawSurface7& /*dst*/, const platform::RECT& dstRect,
+                         const platform::DirectDrawSurface7& src, const platform::RECT& /*srcRect*/,
+                         std::uint32_t /*flags*/, std::int32_t /*status*/) {
+  const std::string name = FileName(src.Label());
+  if (name.rfind("ball", 0) == 0) {
+    current_.ballDst = dstRect;
+    current_.ballLabel = name;
+  } else if (name.rfind("babe", 0) == 0) {
+    current_.babeLabel = name;
+  }
+}
+
+void PoseRecorder::OnFlip(const platform::Image& /*shown*/) {
+  frames.push_back(current_);
+  current_ = ShownFrame{};
+}
+
+std::string FileName(const std::string& label) { return std::filesystem::path(label).filename().string(); }
+
+std::string PictureDir() { return KORVEL_BIN_DIR; }
+
+SceneRig::SceneRig(platform::TickClock* clock, platform::RandomSource* random,
+                   const platform::HeadlessOptions& options)
+    : headless(options),
+      services{headless.display, clock != nullptr ? *clock : headless.clock,
+               random != nullptr ? *random : headless.random,
+               headless.input,   headless.terminator, headless.window, &recorder},
+      order(services, PictureDir()) {}
+
+void SceneRig::SetStartValues() {
+  Korvel_Order& o = order;
+  o.zUp = kFalse;
+  o.zDown = kTrue;
+  o.zRight = kFalse;
+  o.zLeft = kTrue;
+  o.ChangeDirection = kTrue;
+  o.Korvel = 1;
+  o.VarySpeedA = 50;
+  o.VarySpeedB = 50;
+  o.BallSize = 0.7f;
+  o.Fidget = kTrue;
+  o.Cycle = kTrue;
+  o.aTop = 0, o.aLeft = 0, o.aWide = 100, o.aHigh = 100, o.aFrame = 0;
+  o.bTop = 140, o.bLeft = 110, o.bWide = 250, o.bHigh = 340, o.bFrame = 0;
+  o.cTop = 200, o.cLeft = 0, o.cWide = 160, o.cHigh = 260;
+  o.dTop = 123, o.dLeft = 474, o.dWide = 166, o.dHigh = 314;
+  o.eTop = 0, o.eLeft = 0, o.eWide = 640, o.eHigh = 480;
+}
+
+void SceneRig::LoadScene() {
+  if (!std::filesystem::exists(PictureDir() + "/ball0.bmp")) {
+    throw std::runtime_error("the generated pictures are missing from " + PictureDir());
+  }
+  Korvel_Order& o = order;
+  o.DirectXRoot = std::make_unique<platform::DirectX7>(o.platform);
+  o.DirectDraw = o.DirectXRoot->DirectDrawCreate("");
+  o.DirectDraw->SetCooperativeLevel(o.platform.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_EXCLUSIVE);
+  o.DirectDraw->SetDisplayMode(640, 480, 32, 0, 0);
+  platform::DDSURFACEDESC2 desc;
+  desc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
+  desc.caps.caps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
+  desc.backBufferCount = 1;
+  o.PrimarySurface = o.DirectDraw->CreateSurface(desc);
+  platform::DDSCAPS2 caps;
+  caps.caps = platform::DDSCAPS_BACKBUFFER;
+  o.BackBuffer = o.PrimarySurface->GetAttachedSurface(caps);
+  o.LoadSurfaces();
+}
+
+}  // namespace behaviour_test

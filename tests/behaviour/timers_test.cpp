@@ -1,0 +1,186 @@
+// The two tick timers and the pose hold, on a scripted clock and on the headless one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "behaviour/tick_timers.h"
+#include "behaviour_fixture.h"
+
+namespace {
+
+using behaviour_test::SceneRig;
+using behaviour_test::ScriptedClock;
+
+constexpr std::uint32_t kWrap = 0xFFFFFFFFu;  // 2^32 - 1
+
+TEST(TickArithmetic, ElapsedTimeAndStrictThreshold) {
+  EXPECT_EQ(ElapsedTicks(250, 200), 50u);
+  EXPECT_EQ(ElapsedTicks(40, kWrap - 9), 50u);  // across the wrap
+  EXPECT_EQ(ElapsedTicks(0, kWrap), 1u);
+  EXPECT_FALSE(TimerFires(250, 200, 50));
+  EXPECT_TRUE(TimerFires(251, 200, 50));
+  EXPECT_FALSE(TimerFires(40, kWrap - 9, 50));
+  EXPECT_TRUE(TimerFires(41, kWrap - 9, 50));
+  EXPECT_FALSE(TimerFires(7, 7, 0));
+  EXPECT_TRUE(TimerFires(8, 7, 0));
+  // A mark far ahead of the reading is a long time ago, not a negative time.
+  EXPECT_TRUE(TimerFires(100, 200, 90));
+}
+
+// One CheckTimers call: the state before, the clock's readings in order, and the state after.
+struct TimerCase {
+  const char* name;
+  Variant varySpeedA, lastTickA, advanceA;
+  Integer varySpeedB;
+  Long lastTickB;
+  Boolean advanceB;
+  std::vector<std::uint32_t> readings;
+  Variant expectAdvanceA, expectLastTickA;
+  Boolean expectAdvanceB;
+  Long expectLastTickB;
+  int expectReads;  // 2 plus one fresh reading for each timer that fires
+};
+
+class CheckTimersCase : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(CheckTimersCase, FiresOnceAboveThresholdWithAFreshMark) {
+  const TimerCase& c = GetParam();
+  ScriptedClock clock;
+  for (std::uint32_t reading : c.readings) clock.Queue({reading});
+  SceneRig rig(&clock);
+  Korvel_Order& o = rig.order;
+  o.VarySpeedA = c.varySpeedA;
+  o.LastTickA = c.lastTickA;
+  o.AdvanceA = c.advanceA;
+  o.VarySpeedB = c.varySpeedB;
+  o.LastTickB = c.lastTickB;
+  o.AdvanceB = c.advanceB;
+
+  o.CheckTimers();
+
+  EXPECT_EQ(o.AdvanceA, c.expectAdvanceA);
+  EXPECT_EQ(o.LastTickA, c.expectLastTickA);
+  EXPECT_EQ(o.AdvanceB, c.expectAdvanceB);
+  EXPECT_EQ(o.LastTickB, c.expectLastTickB);
+  EXPECT_EQ(clock.reads, c.expectReads);
+}
+
+constexpr Variant T = kTrue, F = kFalse;
+constexpr Long kLongWrapMinus10 = -10;  // the tick 2^32 - 10 kept in a signed Long
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckTimersCase,
+    ::testing::Values(
+        // Readings: A's test, [A's new mark], B's test, [B's new mark].
+        TimerCase{"AAtThresholdDoesNotFire", 50, 200, F, 50, 250, F, {250, 250}, F, 200, F, 250, 2},
+        TimerCase{"AOneAboveFiresMarkIsTheNextReading", 50, 200, F, 50, 251, F, {251, 253, 253}, T, 253, F, 251, 3},
+        TimerCase{"BAcrossTheWrapAtThreshold", 50, 40, F, 50, kLongWrapMinus10, F, {40, 40}, F, 40, F, -10, 2},
+        TimerCase{"BAcrossTheWrapOneAbove", 50, 41, F, 50, kLongWrapMinus10, F, {41, 41, 42}, F, 41, T, 42, 3},
+        TimerCase{"BMarkAboveTwoToThe31KeepsItsBits", 50, 3000000000LL, F, 50, -1294967296, F,
+                  {3000000000u, 3000000051u, 3000000052u}, F, 3000000000LL, T, -1294967244, 3},
+        TimerCase{"LateCheckFiresOnceMarkIsNotCaughtUp", 50, 1000, F, 50, 1290, F, {1300, 1301, 1301}, T, 1301, F,
+                  1290, 3},
+        TimerCase{"AFlagAlreadySetStaysSetMarkRenewed", 50, 1000, F, 50, 1000, T, {1000, 1100, 1101}, F, 1000, T,
+                  1101, 3},
+        TimerCase{"ThresholdZeroSameMillisecond", 0, 500, F, 100, 500, F, {500, 500}, F, 500, F, 500, 2},
+        TimerCase{"ThresholdZeroNextMillisecond", 0, 500, F, 100, 500, F, {501, 501, 501}, T, 501, F, 500, 3},
+        // The first call: both marks still 0, so the tick count itself is the elapsed time. Timer A
+        // is tested and marked before timer B, each mark a reading of its own.
+        TimerCase{"FirstCallFiresBothAInFront", 50, 0, F, 50, 0, F, {1000000, 1000001, 1000002, 1000003}, T,
+                  1000001, T, 1000003, 4},
+        TimerCase{"FirstCallAtTick50FiresNeither", 50, 0, F, 50, 0, F, {50, 50}, F, 0, F, 0, 2}),
+    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
+
+TEST(CheckTimers, TwoFiringsBeforeTheConsumerCountAsOne) {
+  ScriptedClock clock;
+  SceneRig rig(&clock);
+  Korvel_Order& o = rig.order;
+  o.VarySpeedA = 50;
+  o.VarySpeedB = 1000;
+  o.LastTickB = 0;
+  clock.Queue({100, 100, 100, 151, 151, 151, 152, 152});
+  o.CheckTimers();  // fires A at 100
+  o.CheckTimers();  // fires A again at 151; the flag just stays set
+  EXPECT_EQ(o.AdvanceA, kTrue);
+  EXPECT_EQ(o.LastTickA, 151);
+  o.AdvanceA = kFalse;  // what the spin step does with it
+  o.CheckTimers();      // 152: only 1 ms since the mark
+  EXPECT_EQ(o.AdvanceA, kFalse);
+}
+
+// The pose hold needs the scene, since it draws frames.
+class HoldPoseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.SetStartValues();
+    rig.LoadScene();
+  }
+  SceneRig rig;
+};
+
+TEST_F(HoldPoseTest, FramesPerHoldOnTheHeadlessClock) {
+  // Each flip advances the headless clock by 16 2/3 ms; a hold draws frames until a check finds more
+  // than VarySpeedA ms since its start, including the frame of the pass in which timer A fires.
+  struct Row {
+    Variant varySpeedA;
+    std::size_t frames;
+  };
+  for (const Row row : {Row{0, 2}, Row{10, 2}, Row{16, 2}, Row{17, 3}, Row{30, 3}, Row{45, 4}, Row{50, 5},
+                        Row{60, 5}, Row{75, 6}, Row{90, 7}}) {
+    Korvel_Order& o = rig.order;
+    const std::size_t before = rig.recorder.frames.size();
+    o.VarySpeedA = row.varySpeedA;
+    o.AdvanceA = kTrue;  // a firing left over: the hold must not take it as its own
+    o.HoldPose();
+    EXPECT_EQ(rig.recorder.frames.size() - before, row.frames) << "VarySpeedA " << row.varySpeedA;
+    EXPECT_EQ(o.AdvanceA, kTrue);
+  }
+}
+
+TEST_F(HoldPoseTest, TheSceneStandsStillWhileTimerBKeepsFiring) {
+  Korvel_Order& o = rig.order;
+  o.aLeft = 300, o.aTop = 200, o.aFrame = 6, o.bFrame = 4;
+  o.BallSize = 0.75f;
+  o.updateMemory.BallStep = 9;
+  o.VarySpeedA = 75;
+  o.VarySpeedB = 20;
+  o.AdvanceB = kFalse;
+  o.LastTickB = static_cast<Long>(rig.headless.clock.GetTickCount());
+  o.HoldPose();
+  ASSERT_EQ(rig.recorder.frames.size(), 6u);
+  for (const auto& frame : rig.recorder.frames) {
+    ASSERT_TRUE(frame.ballDst.has_value());
+    EXPECT_EQ(*frame.ballDst, (platform::RECT{300, 200, 375, 275}));
+    EXPECT_EQ(frame.ballLabel, "ball6.bmp");
+    EXPECT_EQ(frame.babeLabel, "babe4.bmp");
+  }
+  EXPECT_EQ(o.AdvanceB, kTrue);  // left for a later pass's babe step
+  EXPECT_EQ(o.aLeft, 300);
+  EXPECT_EQ(o.bFrame, 4);
+}
+
+TEST(HoldPose, ThresholdZeroReturnsAfterTheFirstCheckThatSeesTimeMoveOn) {
+  ScriptedClock clock;
+  SceneRig rig(&clock);
+  rig.SetStartValues();
+  rig.LoadScene();
+  Korvel_Order& o = rig.order;
+  o.VarySpeedA = 0;
+  o.VarySpeedB = 1000;
+  o.LastTickB = 5000;
+  // The mark, then a check in the same millisecond (A, B), then one a millisecond later (A, A's mark, B).
+  clock.Queue({5000, 5000, 5000, 5001, 5001, 5001});
+  o.HoldPose();
+  EXPECT_EQ(rig.recorder.frames.size(), 2u);
+  EXPECT_EQ(o.LastTickA, 5001);
+
+  // When the clock has already moved on at the first check, the one frame of that pass is all.
+  clock.Queue({6000, 6001, 6001, 6001});
+  o.HoldPose();
+  EXPECT_EQ(rig.recorder.frames.size(), 3u);
+}
+
+}  // namespace

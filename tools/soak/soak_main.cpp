@@ -1,0 +1,165 @@
+// korvel-soak: a long headless run with random clicks, double clicks and keys, checking the scene's
+// invariants after every frame and the process's memory at the start and the end.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/executable_dir.h"
+#include "platform/headless/headless_platform.h"
+#include "scene/scene_invariants.h"
+#include "shell/korvel_order.h"
+
+namespace {
+
+// Ends the run from inside a flip; not a std::exception, so no error trap of the system catches it.
+struct SoakStop {};
+
+// The resident set size of this process in KiB (VmRSS), or -1 where /proc cannot tell.
+long ResidentKiB(std::string_view field = "VmRSS:") {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
+// After each flip: checks the invariants, now and then gives the program some input, and stops.
+class SoakObserver final : public platform::DrawObserver {
+ public:
+  SoakObserver(platform::HeadlessInput& input, std::int64_t frames, std::uint64_t seed)
+      : input_(input), frames_(frames), random_(seed) {}
+
+  void Watch(const Korvel_Order& order) { order_ = &order; }
+
+  void OnFlip(const platform::Image&) override {
+    ++flips;
+    if (order_ != nullptr) {
+      std::string broken = BrokenInvariants(*order_);
+      ++checks;
+      if (!broken.empty()) {
+        ++brokenFrames;
+        if (brokenFrames <= 5) std::cerr << "korvel-soak: frame " << flips << ": " << broken << "\n";
+      }
+    }
+    if (flips == kMemoryStartFrame) rssStartKiB = ResidentKiB();
+    GiveInput();
+    if (flips >= frames_) {
+      rssEndKiB = ResidentKiB();
+      throw SoakStop{};
+    }
+  }
+
+  static constexpr std::int64_t kMemoryStartFrame = 3000;  // the scene is loaded and running by then
+  std::int64_t flips = 0;
+  std::int64_t checks = 0;
+  std::int64_t brokenFrames = 0;
+  std::int64_t clicks = 0, doubleClicks = 0, splitParts = 0, keys = 0;
+  long rssStartKiB = -1;
+  long rssEndKiB = -1;
+
+ private:
+  void GiveInput() {
+    // About one gesture a second and a half of display time, of every kind the hotspot takes.
+    std::uniform_int_distribution<int> pick(0, 89);
+    const RECTCentre centre = Centre();
+    switch (pick(random_)) {
+      case 0: case 1:
+        input_.PushClick(centre.x, centre.y);
+        ++clicks;
+        break;
+      case 2:
+        input_.PushClick(centre.x, centre.y);
+        input_.PushDoubleClickPart(centre.x, centre.y);
+        ++doubleClicks;
+        break;
+      case 3:
+        input_.PushDoubleClickPart(centre.x, centre.y);  // a double click split across frames
+        ++splitParts;
+        break;
+      case 4: {
+        std::uniform_int_distribution<int> code(0, 255);
+        int c = code(random_);
+        if (c == 32) c = 33;  // everything but the space bar
+        input_.PushKey(c);
+        ++keys;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  struct RECTCentre { int x, y; };
+  static RECTCentre Centre() {
+    const platform::RECT r = Korvel_Order::kHotspotRect;
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+
+  platform::HeadlessInput& input_;
+  std::int64_t frames_;
+  std::mt19937_64 random_;
+  const Korvel_Order* order_ = nullptr;
+};
+
+bool ParseNumber(std::string_view text, std::uint64_t& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t frames = 1000000, seed = 1;
+  std::string assets;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--frames" && hasValue && ParseNumber(argv[i + 1], frames) && frames > 0) {
+      ++i;
+    } else if (arg == "--seed" && hasValue && ParseNumber(argv[i + 1], seed)) {
+      ++i;
+    } else if (arg == "--assets" && hasValue) {
+      assets = argv[++i];
+    } else {
+      std::cerr << "usage: korvel-soak [--frames N] [--seed S] [--assets DIR]\n";
+      return 2;
+    }
+  }
+  if (assets.empty()) assets = platform::ExecutableDirectory();
+
+  platform::HeadlessPlatform hp(platform::HeadlessOptions{.tickStart = 1000000, .seed = seed});
+  SoakObserver observer(hp.input, static_cast<std::int64_t>(frames), seed);
+  hp.SetObserver(&observer);
+  int status = -1;
+  {
+    Korvel_Order order(hp.services(), assets);
+    observer.Watch(order);
+    try {
+      status = platform::RunToExit([&] { order.Load(); });
+    } catch (const SoakStop&) {
+      status = 0;
+    }
+  }
+  long rssPeak = ResidentKiB("VmHWM:");
+  std::printf(
+      "korvel-soak: frames %lld, invariant checks %lld, frames with a broken invariant %lld; input: %lld clicks, "
+      "%lld double clicks, %lld lone double-click parts, %lld keys; RSS at frame %lld %ld KiB, at the last frame %ld KiB, "
+      "peak %ld KiB\n",
+      static_cast<long long>(observer.flips), static_cast<long long>(observer.checks),
+      static_cast<long long>(observer.brokenFrames), static_cast<long long>(observer.clicks),
+      static_cast<long long>(observer.doubleClicks), static_cast<long long>(observer.splitParts),
+      static_cast<long long>(observer.keys), static_cast<long long>(SoakObserver::kMemoryStartFrame),
+      observer.rssStartKiB, observer.rssEndKiB, rssPeak);
+  if (status != 0) {
+    std::fprintf(stderr, "korvel-soak: the run ended with status %d after %lld frames\n", status,
+                 static_cast<long long>(observer.flips));
+    return 1;
+  }
+  return observer.brokenFrames == 0 && observer.checks > 0 ? 0 : 1;
+}

@@ -74,22 +74,38 @@ void DrawArm(cairo_t* cr, Point shoulder, LimbPose limb) {
   FillSkin(cr);
 }
 
-// A leg from the hip joint; the foot points outwards, to the side given by outwards (-1 or 1).
-void DrawLeg(cairo_t* cr, Point hip, LimbPose limb, double outwards) {
+// A leg from the hip joint; the foot points outwards, to the side given by outwards (-1 or 1). A leg
+// that hangs from under the skirt gets the skirt's shade below the hem.
+void DrawLeg(cairo_t* cr, Point hip, LimbPose limb, double outwards, bool hanging) {
   const Point knee = Along(hip, limb.upper, 54);
   const Point ankle = Along(knee, limb.lower, 50);
   const double a = limb.lower * M_PI / 180.0;
   const Point down{std::sin(a), std::cos(a)};
   const Point toes{outwards * down.y, -outwards * down.x};
-  cairo_new_path(cr);
-  AddCapsule(cr, hip.x, hip.y, 12.5, knee.x, knee.y, 8.8);
-  AddCapsule(cr, knee.x, knee.y, 8.8, ankle.x, ankle.y, 5.6);
-  cairo_save(cr);
-  cairo_translate(cr, ankle.x + toes.x * 6 + down.x * 2.5, ankle.y + toes.y * 6 + down.y * 2.5);
-  cairo_rotate(cr, std::atan2(toes.y, toes.x));
-  AddEllipse(cr, 0, 0, 11.5, 5.8);
-  cairo_restore(cr);
+  auto addShape = [&] {
+    cairo_new_path(cr);
+    AddCapsule(cr, hip.x, hip.y, 12.5, knee.x, knee.y, 8.8);
+    AddCapsule(cr, knee.x, knee.y, 8.8, ankle.x, ankle.y, 5.6);
+    cairo_save(cr);
+    cairo_translate(cr, ankle.x + toes.x * 6 + down.x * 2.5, ankle.y + toes.y * 6 + down.y * 2.5);
+    cairo_rotate(cr, std::atan2(toes.y, toes.x));
+    AddEllipse(cr, 0, 0, 11.5, 5.8);
+    cairo_restore(cr);
+  };
+  addShape();
   FillSkin(cr);
+  if (!hanging) return;
+  // The skirt's shade on the legs just below its hem; kept inside the leg, so no edge turns soft.
+  cairo_save(cr);
+  addShape();
+  cairo_clip(cr);
+  cairo_pattern_t* shade = cairo_pattern_create_linear(0, 279, 0, 296);
+  cairo_pattern_add_color_stop_rgba(shade, 0.0, 0.35, 0.16, 0.1, 0.45);
+  cairo_pattern_add_color_stop_rgba(shade, 1.0, 0.35, 0.16, 0.1, 0.0);
+  cairo_set_source(cr, shade);
+  cairo_paint(cr);
+  cairo_pattern_destroy(shade);
+  cairo_restore(cr);
 }
 
 void AddTorsoPath(cairo_t* cr) {
@@ -463,6 +479,21 @@ void DrawHead(cairo_t* cr, const BabePose& pose) {
   cairo_stroke(cr);
 }
 
+// Moves the drawing into the upper body's frame: shifted sideways and leaned about the waist.
+void EnterUpperBody(cairo_t* cr, const BabePose& pose) {
+  cairo_translate(cr, pose.shiftX, 0);
+  cairo_translate(cr, kPivotX, kPivotY);
+  cairo_rotate(cr, pose.lean * M_PI / 180.0);
+  cairo_translate(cr, -kPivotX, -kPivotY);
+}
+
+// Then into the head's: tilted about the neck.
+void EnterHead(cairo_t* cr, const BabePose& pose) {
+  cairo_translate(cr, 98, 104);
+  cairo_rotate(cr, pose.headTilt * M_PI / 180.0);
+  cairo_translate(cr, -98, -104);
+}
+
 }  // namespace
 
 Picture DrawBabe(int frame) {
@@ -470,38 +501,28 @@ Picture DrawBabe(int frame) {
   Canvas canvas(250, 340);
   cairo_t* cr = canvas.Cr();
 
-  const bool kicking = pose.rightLeg.upper > 40;
-  // The standing leg behind a raised one; otherwise both legs before the skirt.
-  DrawLeg(cr, {85, 222}, pose.leftLeg, -1);
-  if (!kicking) DrawLeg(cr, {111, 222}, pose.rightLeg, 1);
+  // Back to front: legs, hair bunches, torso, skirt, head, arms. A leg raised to the side is drawn
+  // over the torso, whose hips would otherwise hide its thigh; the skirt still covers its root.
+  const bool legRaised = pose.rightLeg.upper > 40;
+  DrawLeg(cr, {85, 222}, pose.leftLeg, -1, true);
+  if (!legRaised) DrawLeg(cr, {111, 222}, pose.rightLeg, 1, true);
 
   cairo_save(cr);
-  cairo_translate(cr, pose.shiftX, 0);
-  cairo_translate(cr, kPivotX, kPivotY);
-  cairo_rotate(cr, pose.lean * M_PI / 180.0);
-  cairo_translate(cr, -kPivotX, -kPivotY);
-  // The head turns and tilts about the neck.
+  EnterUpperBody(cr, pose);
   cairo_save(cr);
-  cairo_translate(cr, 98, 104);
-  cairo_rotate(cr, pose.headTilt * M_PI / 180.0);
-  cairo_translate(cr, -98, -104);
+  EnterHead(cr, pose);
   DrawBunches(cr, pose);
   cairo_restore(cr);
   DrawTorso(cr, pose.bodyTurn);
   cairo_restore(cr);
 
-  if (kicking) DrawLeg(cr, {111, 222}, pose.rightLeg, 1);
+  if (legRaised) DrawLeg(cr, {111, 222}, pose.rightLeg, 1, false);
   DrawSkirt(cr, pose.skirtLift);
 
   cairo_save(cr);
-  cairo_translate(cr, pose.shiftX, 0);
-  cairo_translate(cr, kPivotX, kPivotY);
-  cairo_rotate(cr, pose.lean * M_PI / 180.0);
-  cairo_translate(cr, -kPivotX, -kPivotY);
+  EnterUpperBody(cr, pose);
   cairo_save(cr);
-  cairo_translate(cr, 98, 104);
-  cairo_rotate(cr, pose.headTilt * M_PI / 180.0);
-  cairo_translate(cr, -98, -104);
+  EnterHead(cr, pose);
   DrawHead(cr, pose);
   DrawHairTies(cr, pose);
   cairo_restore(cr);

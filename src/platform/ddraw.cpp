@@ -32,11 +32,16 @@ std::uint32_t BgrToRgb(std::uint32_t bgr) {
 }
 
 [[noreturn]] void RaiseLoad(const std::string& path, const std::string& reason) {
-  throw PlatformError("cannot load " + path + ": " + reason);
+  // A NUL byte would cut the message short, so it is spelled out.
+  std::string shown;
+  for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  throw PlatformError("cannot load " + shown + ": " + reason);
 }
 
 // Reads a whole regular file of at most kMaxBitmapFileBytes; raises with the path and the reason.
 std::vector<std::uint8_t> ReadBitmapFile(const std::string& path) {
+  // The system call would stop at a NUL byte and open some other file than the one named.
+  if (path.find('\0') != std::string::npos) RaiseLoad(path, "the path contains a NUL byte");
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) RaiseLoad(path, std::strerror(errno));
   struct FdCloser {
@@ -85,7 +90,12 @@ DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, s
     : platform_(platform),
       text_(text),
       label_(std::move(label)),
-      pixels_(std::make_unique<Image>(width, height)) {}
+      pixels_(std::make_unique<Image>(std::max(width, 0), std::max(height, 0))) {
+  if (width < 0 || height < 0) {
+    throw PlatformError("surface " + label_ + ": negative size " + std::to_string(width) + "x" +
+                        std::to_string(height));
+  }
+}
 
 DirectDrawSurface7::~DirectDrawSurface7() {
   if (platform_.observer) platform_.observer->OnRelease(label_);

@@ -73,6 +73,27 @@ std::vector<GoodCase> GoodCases() {
          return BuildBmp(s);
        },
        2, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C}},
+      {"Rgb32TopDown",
+       [] {
+         BmpSpec s;
+         s.height = -2;
+         s.bitsPerPixel = 32;
+         s.pixels = Le32({0x00FF0000, 0x000000FF});
+         return BuildBmp(s);
+       },
+       1, 2, {0xFF0000, 0x0000FF}},
+      {"Bitfields16TopDown",
+       [] {
+         BmpSpec s;
+         s.width = 2;
+         s.height = -2;
+         s.bitsPerPixel = 16;
+         s.compression = kBitfields;
+         s.masks = {0xF800, 0x07E0, 0x001F};
+         s.pixels = Le16({0xF800, 0x07E0, 0x001F, 0x0000});
+         return BuildBmp(s);
+       },
+       2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
       {"Bgr24LastRowPaddingMissing",
        [] {
          BmpSpec s;

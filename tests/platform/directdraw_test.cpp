@@ -219,6 +219,12 @@ TEST_F(DirectDrawTest, LoadFailuresNameThePathAndTheReason) {
   EXPECT_EQ(ErrorOf([&] { dd->CreateSurfaceFromFile(missing, OffscreenDesc(10, 10)); }),
             "cannot load " + missing + ": No such file or directory");
 
+  // A path with a NUL byte would open a shorter path than the one named; it is refused.
+  const std::string real = Write("real.bmp", Bmp24(Image(1, 1)));
+  const std::string withNul = real + std::string("\0.x", 3);
+  EXPECT_EQ(ErrorOf([&] { dd->CreateSurfaceFromFile(withNul, OffscreenDesc(1, 1)); }),
+            "cannot load " + real + "\\0.x: the path contains a NUL byte");
+
   const std::string directory = (dir / "sub.bmp").string();
   fs::create_directories(directory);
   EXPECT_EQ(ErrorOf([&] { dd->CreateSurfaceFromFile(directory, OffscreenDesc(10, 10)); }),

@@ -95,9 +95,9 @@ void ExpectClippedBlend(int x, int y) {
   BlendCoverage(dst, x, y, c, 0xFFFFFF);
   for (int py = 0; py < h; ++py) {
     for (int px = 0; px < w; ++px) {
-      const int cx = px - x, cy = py - y;
+      const long long cx = static_cast<long long>(px) - x, cy = static_cast<long long>(py) - y;
       const bool inside = cx >= 0 && cy >= 0 && cx < cw && cy < ch;
-      const bool covered = inside && alpha[cy * cw + cx] == 255;
+      const bool covered = inside && alpha[static_cast<std::size_t>(cy * cw + cx)] == 255;
       EXPECT_EQ(dst.At(px, py), covered ? 0xFFFFFFu : 0x010203u) << "pixel " << px << "," << py;
     }
   }

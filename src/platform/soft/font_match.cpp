@@ -40,6 +40,18 @@ const std::vector<Alias>& Aliases() {
   return aliases;
 }
 
+struct ConfigDeleter {
+  void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+
+// Our own configuration, loaded once per process and released at exit (fontconfig's implicit
+// default one is never released).
+FcConfig* Config() {
+  static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) throw PlatformError("fontconfig: cannot load its configuration and font list");
+  return config.get();
+}
+
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -76,10 +88,10 @@ bool Query(const std::string& family, bool bold, bool italic, MatchedFace& out) 
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern)) return false;
+  if (!FcConfigSubstitute(Config(), pattern.get(), FcMatchPattern)) return false;
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  PatternPtr match(FcFontMatch(Config(), pattern.get(), &result));
   if (!match || result != FcResultMatch) return false;
 
   std::string reported;

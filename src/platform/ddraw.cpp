@@ -42,7 +42,9 @@ std::uint32_t BgrToRgb(std::uint32_t bgr) {
 std::vector<std::uint8_t> ReadBitmapFile(const std::string& path) {
   // The system call would stop at a NUL byte and open some other file than the one named.
   if (path.find('\0') != std::string::npos) RaiseLoad(path, "the path contains a NUL byte");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or device in the picture's place is refused instead of waited on;
+  // a regular file reads the same either way.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) RaiseLoad(path, std::strerror(errno));
   struct FdCloser {
     int fd;

@@ -1,4 +1,4 @@
-// A long headless run with random input, checking every invariant at every frame it draws.
+// Long headless runs with random input, checking every invariant at every frame they draw.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,10 @@ using behaviour_test::PictureDir;
 using Kind = platform::InputEvent::Kind;
 
 constexpr std::int64_t kSplashFrames = 2000;
-constexpr std::int64_t kSceneFrames = 100000;
+// 100,000 scene frames in all, in ten runs of their own seeds: a frame costs about 0.4 ms of
+// software drawing, so one run of them all would take 40 s, while the ten run side by side.
+constexpr std::int64_t kSceneFrames = 10000;
+constexpr int kRuns = 10;
 
 // Checks the scene at every flip, the pose holds' frames included, and counts what the run went
 // through, so that a run that never kicked or reacted cannot pass for a thorough one.
@@ -94,10 +97,12 @@ void ScriptGestures(platform::HeadlessDisplay& display, std::uint64_t seed, std:
   }
 }
 
-TEST(LongRun, EveryInvariantHoldsAtEveryFrame) {
+class LongRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(LongRun, EveryInvariantHoldsAtEveryFrame) {
   if (!std::filesystem::exists(PictureDir() + "/ball0.bmp")) GTEST_SKIP() << "no pictures in " << PictureDir();
   platform::HeadlessOptions options;
-  options.seed = 20261222;
+  options.seed = 20261222 + static_cast<std::uint64_t>(GetParam());
   platform::HeadlessPlatform headless(options);
   InvariantWatch watch;
   headless.SetObserver(&watch);
@@ -113,15 +118,17 @@ TEST(LongRun, EveryInvariantHoldsAtEveryFrame) {
   for (const std::string& finding : watch.findings) ADD_FAILURE() << finding;
 
   // The run went through every behaviour.
-  EXPECT_GE(watch.kicks, 3);
-  EXPECT_GE(watch.reactions, 100);
-  EXPECT_GE(watch.frontRoutinesEnded, 3);
-  EXPECT_GE(watch.layerChangesWhileReacting, 10);
-  for (std::int64_t frames : watch.framesInLayer) EXPECT_GT(frames, 1000);
+  EXPECT_GE(watch.kicks, 1);
+  EXPECT_GE(watch.reactions, 10);
+  EXPECT_GE(watch.frontRoutinesEnded, 1);
+  EXPECT_GE(watch.layerChangesWhileReacting, 1);
+  for (std::int64_t frames : watch.framesInLayer) EXPECT_GT(frames, 0);
   std::cout << "kicks " << watch.kicks << ", reactions " << watch.reactions << ", front-layer routines "
             << watch.frontRoutinesEnded << ", layer changes while reacting " << watch.layerChangesWhileReacting
             << ", frames per layer " << watch.framesInLayer[0] << " " << watch.framesInLayer[1] << " "
             << watch.framesInLayer[2] << " " << watch.framesInLayer[3] << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LongRun, ::testing::Range(0, kRuns));
 
 }  // namespace

@@ -76,6 +76,7 @@ class ExitsTest : public ::testing::Test {
     return (dir / "korvel").string();
   }
 
+  // The program's window as it is now (looked up afresh each time, as a user's tool would).
   unsigned long WaitForTheWindow(ChildProcess& korvel) {
     const std::optional<unsigned long> window = x_->WaitForWindow("Korvel", 15s);
     if (!window) {
@@ -113,22 +114,25 @@ TEST_F(ExitsTest, TheSceneCoversTheScreenRunsAtSixtyHertzAndOnlyTheSpaceBarEndsI
   EXPECT_EQ(covered.height, root.height);
 
   // Keys given during the splash wait until the first scene frame, and then do nothing.
-  for (const char* key : kKeysThatDoNothing) ASSERT_TRUE(x_->SendKey(window, key)) << key;
-  ASSERT_TRUE(x_->SendKey(window, "q", /*shift=*/true));
+  std::this_thread::sleep_for(500ms);
+  for (const char* key : kKeysThatDoNothing) ASSERT_TRUE(x_->SendKey(WaitForTheWindow(*korvel), key)) << key;
+  ASSERT_TRUE(x_->SendKey(WaitForTheWindow(*korvel), "q", /*shift=*/true));
   std::this_thread::sleep_until(shown + kSceneRunning);
   ASSERT_TRUE(korvel->Running()) << "a key other than the space bar ended the run: " << korvel->Stderr();
 
   // The same keys in the running scene do nothing either.
-  for (const char* key : kKeysThatDoNothing) ASSERT_TRUE(x_->SendKey(window, key)) << key;
+  for (const char* key : kKeysThatDoNothing) ASSERT_TRUE(x_->SendKey(WaitForTheWindow(*korvel), key)) << key;
   std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(korvel->Running()) << "a key other than the space bar ended the run: " << korvel->Stderr();
-  const XClient::Geometry stillCovered = x_->WindowGeometry(window);
+  const unsigned long sceneWindow = WaitForTheWindow(*korvel);
+  EXPECT_EQ(sceneWindow, window) << "the window was replaced by another";
+  const XClient::Geometry stillCovered = x_->WindowGeometry(sceneWindow);
   EXPECT_EQ(stillCovered.width, root.width);
   EXPECT_EQ(stillCovered.height, root.height);
 
   // The space bar ends it within about a frame (plus the teardown of the window and SDL).
   const auto pressed = Clock::now();
-  ASSERT_TRUE(x_->SendKey(window, "space"));
+  ASSERT_TRUE(x_->SendKey(sceneWindow, "space"));
   const std::optional<int> status = korvel->WaitFor(3s);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
   ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";
@@ -161,7 +165,7 @@ TEST_F(ExitsTest, ASpacePressedDuringTheSplashEndsTheRunOnlyAfterTheSplash) {
   ASSERT_NE(window, 0UL);
   const auto shown = Clock::now();
   std::this_thread::sleep_for(1s);
-  ASSERT_TRUE(x_->SendKey(window, "space"));
+  ASSERT_TRUE(x_->SendKey(WaitForTheWindow(*korvel), "space"));
 
   // Nothing processes messages during the splash: the run goes on until its 2000 frames are shown.
   const auto beforeTheEnd = kSplash * 99 / 100 - 1s;
@@ -192,7 +196,7 @@ TEST_F(ExitsTest, CloseRequestsAndSignalsDuringTheSplashEndTheRunPromptly) {
     std::this_thread::sleep_for(1s);  // well inside the splash
     ASSERT_TRUE(korvel->Running());
     if (c.signal == 0) {
-      ASSERT_TRUE(x_->SendCloseRequest(window));
+      ASSERT_TRUE(x_->SendCloseRequest(WaitForTheWindow(*korvel)));
     } else {
       korvel->Signal(c.signal);
     }

@@ -1,5 +1,6 @@
 // The device object on the headless display: set-up calls, refused requests, and loading bitmap files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -229,6 +230,12 @@ TEST_F(DirectDrawTest, LoadFailuresNameThePathAndTheReason) {
   fs::create_directories(directory);
   EXPECT_EQ(ErrorOf([&] { dd->CreateSurfaceFromFile(directory, OffscreenDesc(10, 10)); }),
             "cannot load " + directory + ": Is a directory");
+
+  // A FIFO in a picture's place is refused at once rather than waited on.
+  const std::string fifo = (dir / "fifo.bmp").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { dd->CreateSurfaceFromFile(fifo, OffscreenDesc(10, 10)); }),
+            "cannot load " + fifo + ": not a regular file");
 
   const std::string garbage = Write("garbage.bmp", std::vector<std::uint8_t>(200, 'x'));
   const std::string refused = ErrorOf([&] { dd->CreateSurfaceFromFile(garbage, OffscreenDesc(10, 10)); });

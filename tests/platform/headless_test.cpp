@@ -68,7 +68,8 @@ TEST(HeadlessRandom, RepeatsBySeedAndClockAndDiffersOtherwise) {
     EXPECT_NE(Draws(7, 1000, 200, randomize), Draws(8, 1000, 200, randomize));
   }
   EXPECT_NE(Draws(7, 1000, 200, true), Draws(7, 1001, 200, true));
-  // The same clock reading gives the same number after Randomize.
+  // The same clock reading gives the same number after Randomize: runs repeat exactly, and the system
+  // re-seeds once per frame at most, so the clock always moves on between two re-seedings.
   HeadlessClock clock(4242);
   HeadlessRandom random(clock, 3);
   random.Randomize();

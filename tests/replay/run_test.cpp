@@ -380,6 +380,17 @@ TEST(ReplayTool, AMissingScenePictureEndsTheRunAfterTheSplash) {
   EXPECT_NE(run.out.find("korvel-replay: 2000 frames"), std::string::npos) << run.out;
 }
 
+// A trace that cannot be stored is a failure of the run (status 3), never a silent short file:
+// /dev/full takes the open but refuses every write.
+TEST(ReplayTool, ATraceThatCannotBeWrittenFailsTheRun) {
+  SKIP_WITHOUT_PICTURES();
+  auto run = RunReplay({"--frames", "5", "--trace", "/dev/full"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("korvel-replay: cannot write the trace /dev/full: No space left on device"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(ReplayTool, ShotsGoToTheCurrentDirectoryOrACreatedOne) {
   SKIP_WITHOUT_PICTURES();
   TempDir dir;

@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderFrameTest, OutsideTheBallTheSceneIsTheFixedSprites) {
   rig->order.aLeft = 300;
-  rig->order.aTop = 20;
+  rig->order.aTop = 100;
   const platform::Image shown = Render();
   EXPECT_EQ(shown.At(600, 300) & 0xFFFFFFu, kRocksColour);
   EXPECT_EQ(shown.At(50, 300) & 0xFFFFFFu, kSignColour);
   EXPECT_EQ(shown.At(115, 300) & 0xFFFFFFu, kSignColour) << "the babe's green shows the sign";
-  EXPECT_EQ(shown.At(300, 470) & 0xFFFFFFu, kBabeColour);
+  EXPECT_EQ(shown.At(300, 420) & 0xFFFFFFu, kBabeColour);
   EXPECT_EQ(shown.At(420, 300) & 0xFFFFFFu, kBackdropColour);
-  EXPECT_EQ(shown.At(330, 50) & 0xFFFFFFu, kBallColour);
+  EXPECT_EQ(shown.At(330, 130) & 0xFFFFFFu, kBallColour);
 }
 
 TEST_F(RenderFrameTest, FirstSceneFrameBlitsInOrderWithItsRectangles) {

@@ -279,6 +279,17 @@ TEST(TextRenderer, EmptyTextDrawsNothing) {
   EXPECT_EQ(text.RasterisedLines(), 0u);
 }
 
+TEST(TextRenderer, TextWithoutWidthDrawsNothingAndRaisesNothing) {
+  TextRenderer text;
+  Image img(50, 20, kBack);
+  const std::string zeroWidthSpace = "\xE2\x80\x8B";
+  const std::string leadingNul("\0Korvel", 7);
+  for (const std::string& line : {zeroWidthSpace, leadingNul}) {
+    EXPECT_NO_THROW(text.Draw(img, 0, 0, line, Font("Arial", 10), kRed));
+  }
+  EXPECT_EQ(InkOf(img, kBack).count, 0);
+}
+
 TEST(TextRenderer, UnknownFaceStillDrawsWithTheFallback) {
   TextRenderer text;
   Image img(200, 40, kBack);
@@ -290,7 +301,7 @@ TEST(TextRenderer, UnknownFaceStillDrawsWithTheFallback) {
 TEST(TextRenderer, ImpossibleSizesRaiseAndDrawNothing) {
   TextRenderer text;
   Image img(50, 20, kBack);
-  for (float size : {0.0f, -8.0f, 0.1f, 5000.0f, std::numeric_limits<float>::quiet_NaN(),
+  for (float size : {0.0f, -8.0f, 0.1f, 5000.0f, 1e30f, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
                      std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(size);
     EXPECT_THROW(text.Draw(img, 0, 0, "Korvel", Font("Arial", size), kRed), PlatformError);

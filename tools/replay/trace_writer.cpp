@@ -90,7 +90,9 @@ bool TraceWriter::Open(const std::string& path, std::string& why) {
     why = "cannot write the trace " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  // glibc ignores the size unless it is handed the buffer itself.
+  buffer_.resize(1 << 20);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   line_.reserve(512);
   line_ = TraceHeader();
   line_.push_back('\n');

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ddraw.h"
 
@@ -52,6 +53,7 @@ class TraceWriter {
   bool Close(std::string& why);
 
  private:
+  std::vector<char> buffer_;  // the file's buffer; outlives every write, freed after fclose
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string line_;

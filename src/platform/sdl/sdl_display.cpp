@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,20 @@ void DestroyTexture(SDL_Texture*& texture) {
   texture = nullptr;
 }
 
+// "x11", "wayland" or "x11,wayland" as DISPLAY and WAYLAND_DISPLAY are set; empty when neither is.
+// Asking only for what is named also keeps the Wayland client library from complaining on standard
+// error where there is no Wayland at all.
+std::string DisplayServersNamed() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  std::string drivers;
+  if (set("DISPLAY")) drivers = "x11";
+  if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
@@ -34,8 +49,18 @@ void SdlDisplay::Connect() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
+  std::string wanted;  // the display servers that the environment names, unless the user chose a driver
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    wanted = DisplayServersNamed();
+    if (wanted.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only these: SDL would otherwise fall back to its off-screen driver and run with nothing shown.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    const std::string reason = SdlReason();
+    std::string reason = SdlReason();
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+      reason += std::string(" (DISPLAY=") + display + ")";
+    }
     SDL_Quit();
     throw PlatformError("cannot open display: " + reason);
   }
@@ -69,7 +94,10 @@ void SdlDisplay::CreateWindow() {
   // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
   const SDL_Rect bounds = DisplayBounds(0);
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  // Made ready for OpenGL where there is OpenGL: an OpenGL renderer would otherwise destroy and
+  // re-create the window, which then flickers and is, to the window system, another window.
+  window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
+  if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
 }
 

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -18,13 +20,27 @@
 namespace platform {
 namespace {
 
-// Coverage kept for cached lines at most; the overlay's lines take a few hundred kilobytes.
+// Coverage kept for cached lines at most; the overlay's lines take some tens of kilobytes.
 constexpr std::size_t kMaxCachedBytes = 16u << 20;
 // Fonts are opened in quarter points at a quarter of 96 DPI: the same pixel size as points at
 // 96 DPI (20 pt is a 27 px em), while SDL_ttf takes only whole numbers for the size.
 constexpr unsigned kQuarterDpi = 24;
 constexpr int kMinQuarterPoints = 1;       // 0.25 pt
 constexpr int kMaxQuarterPoints = 4000;    // 1000 pt
+// Opened fonts kept at most: the system uses five; a caller that keeps changing sizes must not
+// hold font files open without bound. Cached lines do not need their font any more.
+constexpr std::size_t kMaxOpenFonts = 64;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The text as error messages quote it: short enough for one line.
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kLongest = 60;
+  return "\"" + (text.size() <= kLongest ? text : text.substr(0, kLongest) + "...") + "\"";
+}
 
 std::string TtfError() {
   const char* message = TTF_GetError();
@@ -32,11 +48,12 @@ std::string TtfError() {
 }
 
 int QuarterPoints(float size) {
-  if (!std::isfinite(size) || std::lround(size * 4.0f) < kMinQuarterPoints ||
-      std::lround(size * 4.0f) > kMaxQuarterPoints) {
+  const float quarters = size * 4.0f;
+  // Checked before rounding, so that NaN, infinities and huge values never reach lround.
+  if (!(quarters >= kMinQuarterPoints - 0.5f && quarters < kMaxQuarterPoints + 0.5f)) {
     throw PlatformError("DrawText: font size " + std::to_string(size) + " pt is out of range (0.25 to 1000 pt)");
   }
-  return static_cast<int>(std::lround(size * 4.0f));
+  return static_cast<int>(std::lround(quarters));
 }
 
 }  // namespace
@@ -66,8 +83,13 @@ struct TextRenderer::Impl {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
   }
   ~Impl() {
-    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    CloseFonts();
     TTF_Quit();
+  }
+
+  void CloseFonts() {
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -111,6 +133,7 @@ struct TextRenderer::Impl {
     const auto key = std::make_tuple(face, quarterPoints, style);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
+    if (fonts.size() >= kMaxOpenFonts) CloseFonts();
     const MatchedFace& f = faces[static_cast<std::size_t>(face)];
     TTF_Font* font = TTF_OpenFontIndexDPI(f.file.c_str(), quarterPoints, f.index, kQuarterDpi, kQuarterDpi);
     if (font == nullptr) throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " + TtfError());
@@ -121,28 +144,31 @@ struct TextRenderer::Impl {
 
   TextCoverage Rasterise(TTF_Font* font, const std::string& text, const std::string& file) {
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    if (rendered == nullptr) {
-      throw PlatformError("DrawText \"" + text + "\" in " + file + ": SDL_ttf cannot render it: " + TtfError());
+    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), white));
+    if (!rendered) {
+      // Text without width (only zero-width characters) is no fault: it draws nothing.
+      int width = 0, height = 0;
+      if (TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0 && width == 0) return MakeCoverage(0, 0, {});
+      throw PlatformError("DrawText " + Quoted(text) + " in " + file + ": SDL_ttf cannot render it: " + TtfError());
     }
     if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* converted = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(rendered);
-      if (converted == nullptr) throw PlatformError(std::string("DrawText: cannot convert a rendered line: ") + SDL_GetError());
-      rendered = converted;
+      rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+      if (!rendered) throw PlatformError(std::string("DrawText: cannot convert a rendered line: ") + SDL_GetError());
     }
     const int width = rendered->w;
     const int height = rendered->h;
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (SDL_MUSTLOCK(rendered)) SDL_LockSurface(rendered);
+    // SDL_ttf's own surfaces never need locking; a converted one would say so.
+    if (SDL_MUSTLOCK(rendered.get()) && SDL_LockSurface(rendered.get()) != 0) {
+      throw PlatformError(std::string("DrawText: cannot read a rendered line: ") + SDL_GetError());
+    }
     for (int row = 0; row < height; ++row) {
       const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(rendered->pixels) +
                                                               static_cast<std::size_t>(row) * rendered->pitch);
       std::uint8_t* out = alpha.data() + static_cast<std::size_t>(row) * width;
       for (int col = 0; col < width; ++col) out[col] = static_cast<std::uint8_t>(src[col] >> 24);
     }
-    if (SDL_MUSTLOCK(rendered)) SDL_UnlockSurface(rendered);
-    SDL_FreeSurface(rendered);
+    if (SDL_MUSTLOCK(rendered.get())) SDL_UnlockSurface(rendered.get());
     return MakeCoverage(width, height, std::move(alpha));
   }
 };

@@ -19,8 +19,9 @@ class TextRenderer {
   TextRenderer& operator=(const TextRenderer&) = delete;
 
   // Blends `text` onto `dst` with its top-left corner at x, y in `rgb` (0x00RRGGBB), over a
-  // transparent background, clipped to `dst`. Each line is rasterised once per font, colour and
-  // text, then served from the cache. Raises PlatformError when no face can be opened.
+  // transparent background, clipped to `dst`. Each line is rasterised once per font and text (its
+  // coverage serves every colour), then served from the cache. Empty text draws nothing. Raises
+  // PlatformError when no face can be opened, the size is not 0.25 to 1000 pt, or SDL_ttf fails.
   void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
 
   // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a

@@ -1,0 +1,92 @@
+// The benchmark scene: the pictures loaded through a headless DirectDraw7, and one steady frame on it.
+#include "bench_scene.h"
+
+#include "display/sprite_paths.h"
+#include "scene/overlay_texts.h"
+
+namespace bench {
+
+namespace {
+
+// The ball's top-left corner: over the babe's legs, so that it is partly hidden behind her.
+constexpr Variant kBallLeft = 250;
+constexpr Variant kBallTop = 250;
+// Layer 1, behind the babe: the layer the scene starts in.
+constexpr Integer kBadgeLayer = 1;
+
+platform::Surface LoadKeyed(platform::DirectDraw7& directDraw, const std::string& path, int wide, int high) {
+  platform::DDSURFACEDESC2 desc;
+  desc.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
+  desc.caps.caps = platform::DDSCAPS_OFFSCREENPLAIN;
+  desc.width = static_cast<std::uint32_t>(wide);
+  desc.height = static_cast<std::uint32_t>(high);
+  platform::Surface surface = directDraw.CreateSurfaceFromFile(path, desc);
+  surface->SetColorKey(platform::DDCKEY_SRCBLT, platform::DDCOLORKEY{0x00FF00, 0x00FF00});
+  return surface;
+}
+
+}  // namespace
+
+SpriteRects SceneLayout::BallAt(int side) const { return ClipSprite(kBallLeft, kBallTop, 100, 100, side, side); }
+
+SceneLayout MakeSceneLayout() {
+  SceneLayout layout;
+  layout.babe = ClipSprite(110, 140, 250, 340, 250, 340);
+  layout.sign = ClipSprite(0, 200, 160, 260, 160, 260);
+  layout.rocks = ClipSprite(474, 123, 166, 314, 166, 314);
+
+  // The font object as the splash leaves it, then the scene's font steps in their order.
+  platform::TextFont font;
+  font.Name = "Arial";
+  font.Size = 10;
+  font.Bold = true;
+  TitleFontStep(font);
+  layout.lines.push_back({10, 5, kSceneTitle, font, kRed});
+  CreditFontStep(font);
+  layout.lines.push_back({100, 40, kCreditLine, font, kBlack});
+  HelpFontStep(font);
+  layout.lines.push_back({5, 465, kHelpLine, font, kCyan});
+  BadgeFontStep(font);
+  layout.lines.push_back({500, 435, BadgeText(kBadgeLayer), font, kWhite});
+  return layout;
+}
+
+BenchScene::BenchScene(const std::string& pictureDir) : root(std::make_unique<platform::DirectX7>(headless.services())) {
+  directDraw = root->DirectDrawCreate("");
+  directDraw->SetCooperativeLevel(headless.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_ALLOWREBOOT |
+                                                       platform::DDSCL_EXCLUSIVE);
+  directDraw->SetDisplayMode(640, 480, 32, 0, 0);
+  platform::DDSURFACEDESC2 primaryDesc;
+  primaryDesc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
+  primaryDesc.caps.caps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
+  primaryDesc.backBufferCount = 1;
+  primary = directDraw->CreateSurface(primaryDesc);
+  back = primary->GetAttachedSurface(platform::DDSCAPS2{platform::DDSCAPS_BACKBUFFER});
+
+  backdrop = LoadKeyed(*directDraw, PicturePath(pictureDir, "background.bmp"), 640, 480);
+  rocks = LoadKeyed(*directDraw, PicturePath(pictureDir, "rocks.bmp"), 166, 314);
+  sign = LoadKeyed(*directDraw, PicturePath(pictureDir, "sign.bmp"), 160, 260);
+  babe = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "babe", 0), 250, 340);
+  ball = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "ball", 3), 100, 100);
+  layout = MakeSceneLayout();
+}
+
+void ComposeOurScene(BenchScene& scene, int ballSide) {
+  platform::DirectDrawSurface7& back = *scene.back;
+  const SceneLayout& layout = scene.layout;
+  const SpriteRects ballRects = layout.BallAt(ballSide);
+  back.Blt(kWholeScreen, scene.backdrop.get(), kWholeScreen, kSpriteBlt);
+  back.Blt(layout.rocks.dst, scene.rocks.get(), layout.rocks.src, kSpriteBlt);
+  back.Blt(layout.sign.dst, scene.sign.get(), layout.sign.src, kSpriteBlt);
+  back.Blt(ballRects.dst, scene.ball.get(), ballRects.src, kSpriteBlt);
+  back.Blt(layout.babe.dst, scene.babe.get(), layout.babe.src, kSpriteBlt);
+  for (const OverlayLine& line : layout.lines) {
+    back.SetFont(line.font);
+    back.SetForeColor(line.colour);
+    back.DrawText(line.x, line.y, line.text, false);
+  }
+}
+
+void ClearOurBackBuffer(BenchScene& scene) { scene.back->BltColorFill(kWholeScreen, 0); }
+
+}  // namespace bench

@@ -1,0 +1,70 @@
+// The scene a benchmark frame draws: the real pictures on surfaces of a headless DirectDraw7, and
+// the rectangles, texts and colours of one steady scene frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ddraw.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/text_font.h"
+#include "scene/clipping.h"
+
+namespace bench {
+
+inline constexpr platform::RECT kWholeScreen{0, 0, 640, 480};
+inline constexpr std::uint32_t kSpriteBlt = platform::DDBLT_KEYSRC | platform::DDBLT_WAIT;
+// The ball's drawn sides the benchmarks compare: the layer presets' 35, 55 and 90 and the start's 75.
+inline constexpr std::array<int, 4> kBallSides{35, 55, 75, 90};
+
+// One line of the overlay: where, in which font and colour (0x00BBGGRR, as SetForeColor takes it).
+struct OverlayLine {
+  int x = 0;
+  int y = 0;
+  std::string text;
+  platform::TextFont font;
+  std::uint32_t colour = 0;
+};
+
+// The scene's layout: the sprites' rectangles by the system's clipping rule, and the overlay lines
+// with the font each one is drawn in once the font steps have run (Bold carried over from the splash).
+struct SceneLayout {
+  SpriteRects rocks;
+  SpriteRects sign;
+  SpriteRects babe;
+  SpriteRects BallAt(int side) const;  // the ball at its benchmark position, drawn side x side
+  std::vector<OverlayLine> lines;      // title, credit line, help line, badge
+};
+
+SceneLayout MakeSceneLayout();
+
+// A headless platform whose real DirectDraw7 made a primary surface with its back buffer and loaded
+// the scene's pictures, each keyed on pure green as the system keys them.
+class BenchScene {
+ public:
+  // Reads the pictures from `pictureDir`; raises platform::PlatformError when one cannot be loaded.
+  explicit BenchScene(const std::string& pictureDir);
+
+  platform::HeadlessPlatform headless;
+  std::unique_ptr<platform::DirectX7> root;
+  platform::DirectDraw directDraw;
+  platform::Surface primary;
+  platform::Surface back;
+  platform::Surface backdrop;
+  platform::Surface rocks;
+  platform::Surface sign;
+  platform::Surface babe;
+  platform::Surface ball;
+  SceneLayout layout;
+};
+
+// The frame on our layer, with the surface calls the scene's frame makes, in its order, for the
+// ball behind the babe: backdrop, rocks, sign, ball, babe, the four texts. No flip and no wait.
+void ComposeOurScene(BenchScene& scene, int ballSide);
+// The black fill that follows every flip.
+void ClearOurBackBuffer(BenchScene& scene);
+
+}  // namespace bench

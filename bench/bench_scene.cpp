@@ -1,7 +1,10 @@
 // The benchmark scene: the pictures loaded through a headless DirectDraw7, and one steady frame on it.
 #include "bench_scene.h"
 
+#include <utility>
+
 #include "display/sprite_paths.h"
+#include "platform/soft/text_renderer.h"
 #include "scene/overlay_texts.h"
 
 namespace bench {
@@ -71,7 +74,7 @@ BenchScene::BenchScene(const std::string& pictureDir) : root(std::make_unique<pl
   layout = MakeSceneLayout();
 }
 
-void ComposeOurScene(BenchScene& scene, int ballSide) {
+void ComposeOurScene(BenchScene& scene, int ballSide, bool withText) {
   platform::DirectDrawSurface7& back = *scene.back;
   const SceneLayout& layout = scene.layout;
   const SpriteRects ballRects = layout.BallAt(ballSide);
@@ -80,6 +83,7 @@ void ComposeOurScene(BenchScene& scene, int ballSide) {
   back.Blt(layout.sign.dst, scene.sign.get(), layout.sign.src, kSpriteBlt);
   back.Blt(ballRects.dst, scene.ball.get(), ballRects.src, kSpriteBlt);
   back.Blt(layout.babe.dst, scene.babe.get(), layout.babe.src, kSpriteBlt);
+  if (!withText) return;
   for (const OverlayLine& line : layout.lines) {
     back.SetFont(line.font);
     back.SetForeColor(line.colour);
@@ -88,5 +92,16 @@ void ComposeOurScene(BenchScene& scene, int ballSide) {
 }
 
 void ClearOurBackBuffer(BenchScene& scene) { scene.back->BltColorFill(kWholeScreen, 0); }
+
+std::vector<platform::Image> OverlayCoverage(const SceneLayout& layout) {
+  platform::TextRenderer renderer;
+  std::vector<platform::Image> out;
+  for (const OverlayLine& line : layout.lines) {
+    platform::Image canvas(640, 480, 0);
+    renderer.Draw(canvas, line.x, line.y, line.text, line.font, 0xFFFFFF);
+    out.push_back(std::move(canvas));
+  }
+  return out;
+}
 
 }  // namespace bench

@@ -62,9 +62,14 @@ class BenchScene {
 };
 
 // The frame on our layer, with the surface calls the scene's frame makes, in its order, for the
-// ball behind the babe: backdrop, rocks, sign, ball, babe, the four texts. No flip and no wait.
-void ComposeOurScene(BenchScene& scene, int ballSide);
+// ball behind the babe: backdrop, rocks, sign, ball, babe, then the four texts when `withText`.
+// No flip and no wait.
+void ComposeOurScene(BenchScene& scene, int ballSide, bool withText = true);
 // The black fill that follows every flip.
 void ClearOurBackBuffer(BenchScene& scene);
+
+// Each overlay line drawn alone, white on a black 640 x 480 image by our renderer: the low byte of
+// every pixel is then exactly the line's coverage there (255 full, 0 none).
+std::vector<platform::Image> OverlayCoverage(const SceneLayout& layout);
 
 }  // namespace bench

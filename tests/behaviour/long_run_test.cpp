@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,8 +20,8 @@ using behaviour_test::PictureDir;
 using Kind = platform::InputEvent::Kind;
 
 constexpr std::int64_t kSplashFrames = 2000;
-// 100,000 scene frames in all, in ten runs of their own seeds: a frame costs about 0.4 ms of
-// software drawing, so one run of them all would take 40 s, while the ten run side by side.
+// 100,000 scene frames in all, in ten runs of their own seeds: a frame costs about 0.3 ms of
+// software drawing, so one run of them all would take half a minute, while the ten run side by side.
 constexpr std::int64_t kSceneFrames = 10000;
 constexpr int kRuns = 10;
 

@@ -380,6 +380,19 @@ TEST(ReplayTool, AMissingScenePictureEndsTheRunAfterTheSplash) {
   EXPECT_NE(run.out.find("korvel-replay: 2000 frames"), std::string::npos) << run.out;
 }
 
+// The virtual clock starts where it is told and its readings wrap modulo 2^32 like the real count.
+TEST(ReplayTool, TheTickStartSetsTheClock) {
+  SKIP_WITHOUT_PICTURES();
+  TempDir dir;
+  auto run = RunReplay({"--frames", "20", "--tick-start", "4294967000", "--trace", dir / "t.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "korvel-replay: 20 frames, last tick 37, Korvel 1\n");
+  Trace t(ReadFile(dir / "t.csv"));
+  EXPECT_EQ(t.At(1, "tick"), "4294967016");
+  EXPECT_EQ(t.At(17, "tick"), "4294967283");
+  EXPECT_EQ(t.At(18, "tick"), "4");
+}
+
 // A trace that cannot be stored is a failure of the run (status 3), never a silent short file:
 // /dev/full takes the open but refuses every write.
 TEST(ReplayTool, ATraceThatCannotBeWrittenFailsTheRun) {

@@ -2,6 +2,7 @@
 #include "replay/replay_observer.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/headless/headless_platform.h"
 #include "shell/korvel_order.h"

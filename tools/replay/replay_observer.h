@@ -49,7 +49,7 @@ class ReplayObserver final : public platform::DrawObserver {
  public:
   ReplayObserver(platform::HeadlessPlatform& hp, ObserverSettings settings);
 
-  // The window object whose state the rows show; rows are written only once it is set.
+  // The window object whose state the rows show; no row is written before it is set.
   void Watch(const Korvel_Order& order) { order_ = &order; }
 
   void OnBlt(const platform::DirectDrawSurface7& dst, const platform::RECT& dstRect,
@@ -59,6 +59,7 @@ class ReplayObserver final : public platform::DrawObserver {
                   const platform::TextFont& font, std::uint32_t colour) override;
   void OnFlip(const platform::Image& shown) override;
 
+  // The flips made so far, and the clock's reading at the last of them (0 before the first).
   std::int64_t Frames() const { return frames_; }
   std::uint32_t LastTick() const { return lastTick_; }
 

@@ -6,7 +6,7 @@ dir="$root/build"
 extra=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-sanitize"
-  extra=(-DKORVEL_SANITIZE=ON -DKORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+  extra=(-DKORVEL_SANITIZE=ON -DKORVEL_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 cmake -S "$root" -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"

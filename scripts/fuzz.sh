@@ -43,8 +43,9 @@ if [[ -d $shared ]]; then
 else
   echo "note: $shared is absent; seeding from fuzz/corpus and the generated pictures only" >&2
 fi
+# The program's own pictures are large and all alike: their first 64 KiB (headers and rows) do.
 for picture in "$root"/build*/bin/*.bmp; do
-  [[ -f $picture ]] && cp -f "$picture" "$out/seeds/"
+  [[ -f $picture ]] && head -c 65536 "$picture" > "$out/seeds/art-$(basename "$picture")"
 done
 
 run_flags=(-dict="$root/fuzz/bmp.dict" -malloc_limit_mb=$malloc_limit_mb -rss_limit_mb=2560

@@ -115,6 +115,12 @@ void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key)
   key_ = key.low & 0xFFFFFFu;
 }
 
+void DirectDrawSurface7::Settle() const {
+  if (!fillPending_) return;
+  fillPending_ = false;
+  FillRect(*pixels_, RECT{0, 0, pixels_->width, pixels_->height}, pendingColour_);
+}
+
 std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* source,
                                      const RECT& srcRect, std::uint32_t flags) {
   if (source == nullptr) return DDERR_INVALIDPARAMS;
@@ -124,7 +130,14 @@ std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* so
   } else {
     // A keyed blit from a surface without a key copies every pixel.
     const std::uint32_t* key = ((flags & DDBLT_KEYSRC) && source->hasKey_) ? &source->key_ : nullptr;
-    StretchBlit(*pixels_, dstRect, *source->pixels_, srcRect, key);
+    if (source != this) source->Settle();
+    if (fillPending_) {
+      // The frame's fill and its backdrop in one pass (the same pixels as one after the other).
+      fillPending_ = false;
+      FillThenStretchBlit(*pixels_, pendingColour_, dstRect, *source->pixels_, srcRect, key);
+    } else {
+      StretchBlit(*pixels_, dstRect, *source->pixels_, srcRect, key);
+    }
   }
   if (platform_.observer) platform_.observer->OnBlt(*this, dstRect, *source, srcRect, flags, status);
   return status;
@@ -134,7 +147,12 @@ std::int32_t DirectDrawSurface7::BltColorFill(const RECT& rect, std::uint32_t co
   std::int32_t status = DD_OK;
   if (!RectFits(rect, Width(), Height())) {
     status = DDERR_INVALIDRECT;
+  } else if (rect == RECT{0, 0, Width(), Height()}) {
+    // Whatever the surface held is covered: the fill waits for the next operation (see Settle).
+    fillPending_ = true;
+    pendingColour_ = colour & 0xFFFFFFu;
   } else {
+    Settle();
     FillRect(*pixels_, rect, colour & 0xFFFFFFu);
   }
   if (platform_.observer) platform_.observer->OnColorFill(*this, rect, colour, status);
@@ -148,6 +166,7 @@ void DirectDrawSurface7::SetForeColor(std::uint32_t colour) { foreColour_ = colo
 void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool centred) {
   // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
   if (centred) throw PlatformError("DrawText: centred text is not supported");
+  Settle();
   text_.Draw(*pixels_, x, y, text, font_, BgrToRgb(foreColour_));
   if (platform_.observer) platform_.observer->OnDrawText(*this, x, y, text, font_, foreColour_);
 }
@@ -177,6 +196,8 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
   Surface self = shared_from_this();
   Platform& platform = platform_;
 
+  Settle();
+  back->Settle();
   std::swap(pixels_, back->pixels_);
   platform.display.Present(*pixels_);
   if (platform.observer) platform.observer->OnFlip(*pixels_);

@@ -84,8 +84,15 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   const std::string& Label() const { return label_; }
   int Width() const { return pixels_->width; }
   int Height() const { return pixels_->height; }
-  Image& Pixels() { return *pixels_; }
-  const Image& Pixels() const { return *pixels_; }
+  // The pixels as every operation so far has left them.
+  Image& Pixels() {
+    Settle();
+    return *pixels_;
+  }
+  const Image& Pixels() const {
+    Settle();
+    return *pixels_;
+  }
 
   // Only DDCKEY_SRCBLT is understood; other flags raise.
   void SetColorKey(std::uint32_t flags, const DDCOLORKEY& key);
@@ -117,10 +124,15 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
 
  private:
   friend class DirectDraw7;
+  // A fill of the whole surface is held back until something else touches the pixels, so that a
+  // whole-surface blit that follows it can do both in one pass; this writes a held-back fill.
+  void Settle() const;
   Platform& platform_;
   TextRenderer& text_;
   std::string label_;
   std::unique_ptr<Image> pixels_;
+  mutable bool fillPending_ = false;     // the whole surface is to be pendingColour_
+  mutable std::uint32_t pendingColour_ = 0;
   bool hasKey_ = false;
   std::uint32_t key_ = 0;
   TextFont font_;

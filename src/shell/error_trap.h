@@ -2,10 +2,20 @@
 #pragma once
 
 #include <exception>
+#include <ostream>
 #include <string>
 
 #include "platform/error.h"
 #include "shell/korvel_order.h"
+
+// Writes "korvel: <what>" as exactly one line, whatever line breaks `what` holds.
+inline void WriteFailureLine(std::ostream& errors, std::string what) {
+  for (char& c : what) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  errors << "korvel: " << what << '\n';
+  errors.flush();
+}
 
 // Any standard exception raised inside `body` (PlatformError included) abandons the rest of it,
 // writes one line "korvel: <what failed and why>" and ends the run through RestoreWindowsGUI with
@@ -22,10 +32,6 @@ void Korvel_Order::Trapped(const char* procedure, Body&& body) {
   } catch (const std::exception& error) {
     line = std::string(procedure) + ": " + error.what();
   }
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
-  }
-  errors_ << "korvel: " << line << '\n';
-  errors_.flush();
+  WriteFailureLine(errors_, line);
   RestoreWindowsGUI(1);
 }

@@ -111,14 +111,7 @@ void Korvel_Order::RestoreWindowsGUI(int exitStatus) {
       DirectDraw->SetCooperativeLevel(platform.window, platform::DDSCL_NORMAL);
     } catch (const std::exception& error) {
       // A run that already failed has written its one line; a clean one reports this failure.
-      if (status == 0) {
-        std::string line = error.what();
-        for (char& c : line) {
-          if (c == '\n' || c == '\r') c = ' ';
-        }
-        errors_ << "korvel: " << line << '\n';
-        errors_.flush();
-      }
+      if (status == 0) WriteFailureLine(errors_, error.what());
       status = 1;
     }
   }

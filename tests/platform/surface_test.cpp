@@ -8,6 +8,7 @@
 #include "platform/ddraw.h"
 #include "platform/error.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/soft/blit.h"
 #include "platform/soft/text_renderer.h"
 
 namespace {
@@ -215,6 +216,78 @@ TEST_F(SurfaceTest, TextTakesTheFontAtSetFontAndTheColourAsBgr) {
   }
 
   EXPECT_THROW(dst->DrawText(0, 0, "centred", true), PlatformError);
+}
+
+// Operations on surfaces give the same pixels as the primitives applied one after the other, however
+// the surfaces combine them (a whole-surface fill followed by a blit, for example).
+TEST_F(SurfaceTest, SurfaceOperationsEqualThePrimitivesInOrder) {
+  struct Op {
+    enum What { Fill, BltFromSprite, BltFromSelf, FillSprite } what;
+    RECT dst;
+    RECT src;
+    std::uint32_t colourOrFlags;
+  };
+  const RECT whole{0, 0, 40, 30};
+  const std::uint32_t keyed = DDBLT_KEYSRC | DDBLT_WAIT;
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+  };
+  const std::vector<Case> cases = {
+      {"fill, keyed whole blit", {{Op::Fill, whole, {}, 0x000000}, {Op::BltFromSprite, whole, whole, keyed}}},
+      {"fill, plain whole blit", {{Op::Fill, whole, {}, 0x0000AA}, {Op::BltFromSprite, whole, whole, DDBLT_WAIT}}},
+      {"fill, keyed part blit", {{Op::Fill, whole, {}, 0x00AA00}, {Op::BltFromSprite, {5, 5, 25, 20}, {3, 2, 23, 17}, keyed}}},
+      {"fill, stretched keyed blit", {{Op::Fill, whole, {}, 0x000001}, {Op::BltFromSprite, whole, {0, 0, 17, 13}, keyed}}},
+      {"fill, blit within itself",
+       {{Op::Fill, whole, {}, 0x000000}, {Op::BltFromSprite, {0, 0, 20, 15}, {0, 0, 20, 15}, keyed},
+        {Op::BltFromSelf, {5, 5, 40, 30}, {0, 0, 35, 25}, keyed}}},
+      {"fill, part fill, blit",
+       {{Op::Fill, whole, {}, 0x000000}, {Op::Fill, {2, 2, 9, 9}, {}, 0x00FF00FF},
+        {Op::BltFromSprite, {4, 4, 40, 30}, {0, 0, 36, 26}, keyed}}},
+      {"two fills, blit", {{Op::Fill, whole, {}, 0x111111}, {Op::Fill, whole, {}, 0x222222}, {Op::BltFromSprite, whole, whole, keyed}}},
+      {"fill, refused blit", {{Op::Fill, whole, {}, 0x333333}, {Op::BltFromSprite, {0, 0, 41, 30}, whole, keyed}}},
+      {"filled sprite as the source",
+       {{Op::Fill, whole, {}, 0x000000}, {Op::FillSprite, whole, {}, 0x00445566}, {Op::BltFromSprite, whole, whole, keyed}}},
+      {"fill, whole keyed blit, fill again", {{Op::Fill, whole, {}, 0x0}, {Op::BltFromSprite, whole, whole, keyed}, {Op::Fill, whole, {}, 0x777777}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface dst = Make("dst", 40, 30, kSentinel);
+    Surface sprite = Make("sprite", 40, 30, 0);
+    Image dstRef(40, 30, kSentinel);
+    Image spriteRef(40, 30);
+    for (int i = 0; i < 40 * 30; ++i) {
+      const std::uint32_t p = (i % 5 == 0) ? 0x0000FF00u : 0x00100000u + static_cast<std::uint32_t>(i);
+      sprite->Pixels().pixels[i] = p;
+      spriteRef.pixels[i] = p;
+    }
+    sprite->SetColorKey(DDCKEY_SRCBLT, DDCOLORKEY{0x0000FF00, 0x0000FF00});
+    const std::uint32_t key = 0x0000FF00;
+    for (const Op& op : c.ops) {
+      const std::uint32_t* refKey = (op.colourOrFlags & DDBLT_KEYSRC) ? &key : nullptr;
+      switch (op.what) {
+        case Op::Fill:
+          dst->BltColorFill(op.dst, op.colourOrFlags);
+          FillRect(dstRef, op.dst, op.colourOrFlags);
+          break;
+        case Op::FillSprite:
+          sprite->BltColorFill(op.dst, op.colourOrFlags);
+          FillRect(spriteRef, op.dst, op.colourOrFlags);
+          break;
+        case Op::BltFromSprite:
+          dst->Blt(op.dst, sprite.get(), op.src, op.colourOrFlags);
+          StretchBlit(dstRef, op.dst, spriteRef, op.src, refKey);
+          break;
+        case Op::BltFromSelf:
+          // The destination surface has no key, so a keyed blit from it copies every pixel.
+          dst->Blt(op.dst, dst.get(), op.src, op.colourOrFlags);
+          StretchBlit(dstRef, op.dst, dstRef, op.src, nullptr);
+          break;
+      }
+    }
+    EXPECT_EQ(dst->Pixels().pixels, dstRef.pixels);
+    EXPECT_EQ(sprite->Pixels().pixels, spriteRef.pixels);
+  }
 }
 
 // A primary surface with its back buffer, made as the system makes them.

@@ -199,6 +199,18 @@ TEST_F(RenderFrameTest, AFrameIndexWithoutASurfaceEndsTheRunWithALine) {
   EXPECT_EQ(rig->order.BallSurfaces.size(), 1u);
 }
 
+TEST_F(RenderFrameTest, AFailingFlipEndsTheRunWithThePlatformsLine) {
+  // A back buffer is no flipping surface: its Flip raises, as one on a lost display would.
+  rig->order.PrimarySurface = rig->order.BackBuffer;
+  EXPECT_EQ(platform::RunToExit([&] { rig->order.RenderFrame(); }), 1);
+  EXPECT_EQ(rig->recorder.flips, 0);
+  EXPECT_TRUE(rig->recorder.Frame(1).fills.empty()) << "nothing after the failing step runs";
+  const std::string line = rig->errors.str();
+  EXPECT_EQ(line.rfind("korvel: Flip", 0), 0u) << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_FALSE(rig->order.PrimarySurface || rig->order.BackBuffer);
+}
+
 TEST(RenderFrameRealPicturesTest, TheFirstFrameOfTheRealPicturesShowsTheBallAtTheTopLeft) {
   const std::string bin = KORVEL_BIN_DIR;
   if (!std::filesystem::exists(bin + "/background.bmp")) {

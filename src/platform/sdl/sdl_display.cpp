@@ -39,6 +39,30 @@ std::string DisplayServersNamed() {
   return drivers;
 }
 
+// The monitor's whole area, in window coordinates.
+SDL_Rect DisplayBounds(int displayIndex) {
+  SDL_Rect bounds{0, 0, 640, 480};
+  if (SDL_GetDisplayBounds(displayIndex < 0 ? 0 : displayIndex, &bounds) != 0) bounds = SDL_Rect{0, 0, 640, 480};
+  return bounds;
+}
+
+// Whether the renderer's OpenGL is a rasteriser on the CPU (llvmpipe, softpipe): then SDL's own
+// software renderer, drawing into X11 shared memory, costs a fraction of the CPU time and keeps
+// the 60 Hz far better on a busy machine (measured on Xvfb: about 19 % against 67 % of a core).
+bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (name == nullptr) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+         lower.find("software rasterizer") != std::string::npos;
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
@@ -47,15 +71,15 @@ void SdlDisplay::Connect() {
   if (connected_) return;
   // A full-screen desktop window stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
-  // event: that is how a signal reaches the one shutdown path.
-  std::string wanted;  // the display servers that the environment names, unless the user chose a driver
+  // A video driver the user names in SDL_VIDEODRIVER is taken as it is.
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    wanted = DisplayServersNamed();
+    const std::string wanted = DisplayServersNamed();
     if (wanted.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     // Only these: SDL would otherwise fall back to its off-screen driver and run with nothing shown.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted.c_str());
   }
+  // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
+  // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string reason = SdlReason();
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
@@ -77,17 +101,6 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
 }
-
-namespace {
-
-// The monitor's whole area, in window coordinates.
-SDL_Rect DisplayBounds(int displayIndex) {
-  SDL_Rect bounds{0, 0, 640, 480};
-  if (SDL_GetDisplayBounds(displayIndex < 0 ? 0 : displayIndex, &bounds) != 0) bounds = SDL_Rect{0, 0, 640, 480};
-  return bounds;
-}
-
-}  // namespace
 
 void SdlDisplay::CreateWindow() {
   // Full screen is the window manager's to grant; where there is none (a bare X server), only the
@@ -133,27 +146,6 @@ void SdlDisplay::SetExclusive(bool exclusive) {
     fullScreen_ = false;
   }
 }
-
-namespace {
-
-// Whether the renderer's OpenGL is a rasteriser on the CPU (llvmpipe, softpipe): then SDL's own
-// software renderer, drawing into X11 shared memory, costs a fraction of the CPU time and keeps
-// the 60 Hz far better on a busy machine (measured on Xvfb: about 19 % against 67 % of a core).
-bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
-  if (name == nullptr) return false;
-  std::string lower(reinterpret_cast<const char*>(name));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-         lower.find("software rasterizer") != std::string::npos;
-}
-
-}  // namespace
 
 void SdlDisplay::CreateRenderer() {
   // No vsync: the monitor's refresh need not be 60 Hz, and the pacing is the clock. A renderer the

@@ -11,10 +11,27 @@ namespace {
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 
-// One unscaled row with the key: read, choose, store. Written branch-free so that it vectorises.
+// The row loops are written in select form (read, choose, store every pixel), branch-free, so that
+// they vectorise; GCC does that only from -O3 or with tree-vectorize, hence the per-function options.
+// Where the compiler offers function multiversioning, each row loop is also built for AVX2 and the
+// better one is chosen once at load time (KORVEL_NO_MULTIVERSIONING builds the baseline alone).
 #if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#define KORVEL_VECTORISE __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+#define KORVEL_VECTORISE
 #endif
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(KORVEL_NO_MULTIVERSIONING)
+#if __has_attribute(target_clones)
+#define KORVEL_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#if !defined(KORVEL_ROW_CLONES)
+#define KORVEL_ROW_CLONES
+#endif
+#define KORVEL_ROW_LOOP KORVEL_ROW_CLONES KORVEL_VECTORISE
+
+// One unscaled row with the key: a key-coloured source pixel leaves the destination as it was.
+KORVEL_ROW_LOOP
 void CopyRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count,
                   std::uint32_t key) {
   for (int i = 0; i < count; ++i) {
@@ -24,20 +41,31 @@ void CopyRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict
   }
 }
 
-// One row of a fill; vectorised for the same reason.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#endif
+// One unscaled row with the key over a row that was just filled with `fill`: the destination need not
+// be read, so the row costs what a copy costs.
+KORVEL_ROW_LOOP
+void CopyRowKeyedOverFill(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int count,
+                          std::uint32_t key, std::uint32_t fill) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t s = src[i];
+    dst[i] = ((s ^ key) & kRgbMask) == 0 ? fill : s;
+  }
+}
+
+// One row of a fill.
+KORVEL_ROW_LOOP
 void FillRow(std::uint32_t* __restrict dst, int count, std::uint32_t rgb) {
   for (int i = 0; i < count; ++i) dst[i] = rgb;
 }
 
 // One stretched row through a precomputed column map.
+KORVEL_ROW_LOOP
 void StretchRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
                 const int* __restrict columns, int count) {
   for (int i = 0; i < count; ++i) dst[i] = src[columns[i]];
 }
 
+KORVEL_ROW_LOOP
 void StretchRowKeyed(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
                      const int* __restrict columns, int count, std::uint32_t key) {
   for (int i = 0; i < count; ++i) {
@@ -117,6 +145,28 @@ void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& 
       StretchRowKeyed(out, in, columns, dstW, keyRgb);
     } else {
       StretchRow(out, in, columns, dstW);
+    }
+  }
+}
+
+void FillThenStretchBlit(Image& dst, std::uint32_t fill, const RECT& dstRect, const Image& src,
+                         const RECT& srcRect, const std::uint32_t* key) {
+  const bool wholeUnscaled = &dst != &src && dstRect == RECT{0, 0, dst.width, dst.height} &&
+                             RectFits(srcRect, src.width, src.height) &&
+                             srcRect.right - srcRect.left == dst.width && srcRect.bottom - srcRect.top == dst.height;
+  if (!wholeUnscaled) {
+    FillRect(dst, RECT{0, 0, dst.width, dst.height}, fill);
+    StretchBlit(dst, dstRect, src, srcRect, key);
+    return;
+  }
+  const std::size_t rowBytes = sizeof(std::uint32_t) * static_cast<std::size_t>(dst.width);
+  for (int y = 0; y < dst.height; ++y) {
+    std::uint32_t* out = &dst.At(0, y);
+    const std::uint32_t* in = PixelAt(src, srcRect.left, srcRect.top + y);
+    if (key) {
+      CopyRowKeyedOverFill(out, in, dst.width, *key & kRgbMask, fill);
+    } else {
+      std::memcpy(out, in, rowBytes);
     }
   }
 }

@@ -23,6 +23,12 @@ constexpr int NearestSourceOffset(std::int64_t d, std::int64_t srcLen, std::int6
 void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
                  const std::uint32_t* key);
 
+// The same pixels as FillRect of the whole of `dst` with `fill` followed by StretchBlit, in one pass
+// where the blit covers all of `dst` unscaled from another image (a key-coloured source pixel then
+// takes `fill`, and the destination is never read).
+void FillThenStretchBlit(Image& dst, std::uint32_t fill, const RECT& dstRect, const Image& src,
+                         const RECT& srcRect, const std::uint32_t* key);
+
 // Fills `rect` with `rgb`; a rectangle that does not fit (RectFits) writes nothing.
 void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb);
 

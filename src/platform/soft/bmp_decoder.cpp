@@ -1,4 +1,20 @@
 // DecodeBmp: validated headers, then the rows of an uncompressed or run-length BMP into XRGB8888.
+//
+// What it decodes: 1, 2, 4, 8, 16, 24 and 32 bits per pixel; BI_RGB, BI_BITFIELDS and
+// BI_ALPHABITFIELDS (16 and 32 bits), RLE8 and RLE4; Windows 40-, 52-, 56-, 108- and 124-byte and
+// OS/2 12-, 16- and 64-byte info headers; bottom-up and top-down rows. How it treats doubtful files:
+// - Truncated files are refused (only the final row's padding may be missing). An RLE stream must
+//   end with its end-of-bitmap code, unless it stops exactly after the picture's last pixel.
+// - The file size and image size fields are not trusted for anything; the real length counts.
+// - Palette: a declared count above 2^bpp is clamped; a declared count that the file does not hold
+//   before the pixel data is refused; with no count the palette is what fits there. An index past
+//   the palette gives black.
+// - RLE runs, absolute runs, deltas and ends of line that leave the image are clipped; pixels the
+//   stream skips stay black. Top-down RLE is refused.
+// - Bit fields must be contiguous, disjoint, inside the pixel and not all zero; a zero channel
+//   mask reads as 0. Channels expand so full scale is 255; alpha and unused bits are dropped.
+// - Refused as not decodable: embedded JPEG or PNG, OS/2 Huffman and RLE24, CMYK and unknown
+//   codings, 64 bits per pixel, bit fields on other depths, planes other than 1.
 #include "platform/soft/bmp_decoder.h"
 
 #include <array>

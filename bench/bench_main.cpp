@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,28 @@ using bench::SdlScene;
 // Keeps each run's time (microseconds per iteration) by name, for the ratios, while printing as usual.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // The ratios use CPU time, which other processes on a busy machine disturb far less than wall
+  // time, and the median where repetitions were asked for.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) {
         ++errors;
         continue;
       }
-      if (run.run_type != Run::RT_Iteration) continue;
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") {
+          times[name] = run.GetAdjustedCPUTime();
+          fromMedian.insert(name);
+        }
+      } else if (fromMedian.count(name) == 0) {
+        times[name] = run.GetAdjustedCPUTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::set<std::string> fromMedian;
   int errors = 0;
 };
 
@@ -143,9 +154,20 @@ void RegisterAll(Context& c, bool smoke) {
       }
     });
   }
+  // A whole-surface fill waits for the next operation; here the pixels are asked for at once, so
+  // that the fill is written on its own.
   Register("part/ours/fill", smoke, [&scene](benchmark::State& state) {
     for (auto _ : state) {
       bench::ClearOurBackBuffer(scene);
+      benchmark::DoNotOptimize(scene.back->Pixels().pixels.data());
+      benchmark::ClobberMemory();
+    }
+  });
+  // The fill and the backdrop as every frame has them: one pass.
+  Register("part/ours/fill+backdrop", smoke, [&scene](benchmark::State& state) {
+    for (auto _ : state) {
+      bench::ClearOurBackBuffer(scene);
+      scene.back->Blt(bench::kWholeScreen, scene.backdrop.get(), bench::kWholeScreen, bench::kSpriteBlt);
       benchmark::ClobberMemory();
     }
   });
@@ -244,7 +266,8 @@ void PrintRatios(const RatioReporter& r) {
     std::printf("  %-8d %10.1f %10.1f %10.1f %10.1f  %11.2f %14.2f %14.2f\n", side, ours, bound, key, rle, ours / bound,
                 key / ours, rle / ours);
   }
-  std::printf("  goals: ours/bound <= %.2f, SDL key/ours >= 2.5, SDL RLE/ours >= 1.5\n", boundGoal);
+  std::printf("  goals: ours/bound <= %.2f, SDL key/ours >= 2.5, SDL RLE/ours >= 1.5 (CPU time%s)\n", boundGoal,
+              r.fromMedian.empty() ? "" : ", medians of the repetitions");
   const double warm = TimeOf(r, "text/warm");
   const double cold = TimeOf(r, "text/cold");
   if (warm > 0 && cold > 0) {
@@ -288,6 +311,13 @@ int main(int argc, char** argv) {
     std::cerr << "korvel-bench: our frame and SDL's differ; no figures are reported\n";
     return 1;
   }
+
+  std::printf("memory bound: each byte below read once and written once per frame (memcpy row by row)\n");
+  for (std::size_t i = 0; i < c.bounds.size(); ++i) {
+    std::printf("  ball %d: %zu bytes, of which text %zu\n", bench::kBallSides[i], c.bounds[i]->Bytes(),
+                c.bounds[i]->TextBytes());
+  }
+  std::fflush(stdout);
 
   RegisterAll(c, smoke);
   RatioReporter reporter;

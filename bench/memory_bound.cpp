@@ -24,6 +24,7 @@ MemoryBound::MemoryBound(const BenchScene& scene, const std::vector<platform::Im
       const std::size_t bytes = static_cast<std::size_t>(end - first) * 4;
       spans_.push_back({&textSource_.At(first, y), &target_.At(first, y), bytes});
       bytes_ += bytes;
+      textBytes_ += bytes;
     }
   }
 }

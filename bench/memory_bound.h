@@ -22,6 +22,7 @@ class MemoryBound {
   void Copy();
   // Bytes copied per frame (each read once and written once).
   std::size_t Bytes() const { return bytes_; }
+  std::size_t TextBytes() const { return textBytes_; }
 
  private:
   struct Span {
@@ -35,6 +36,7 @@ class MemoryBound {
   platform::Image textSource_;
   std::vector<Span> spans_;
   std::size_t bytes_ = 0;
+  std::size_t textBytes_ = 0;
 };
 
 }  // namespace bench

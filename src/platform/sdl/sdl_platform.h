@@ -58,7 +58,9 @@ class SdlDisplay final : public DisplayDevice {
   // Destroys the renderer and the window and shuts SDL down; safe to call at any time, and again.
   void Close();
 
+  // Every presentation so far, timed when it was handed to the window system.
   const FlipStatistics& Statistics() const { return stats_; }
+  // The 60 Hz schedule, with the number of times a late frame re-anchored it.
   const FramePacer& Pacer() const { return pacer_; }
 
  private:

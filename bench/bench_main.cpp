@@ -1,5 +1,6 @@
 // korvel-bench: registers every benchmark, checks the pixels first, runs, and prints the ratios.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,8 @@ using bench::SdlScene;
 // Keeps each run's time (microseconds per iteration) by name, for the ratios, while printing as usual.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a log or a pipe gets plain text.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   // The ratios use CPU time, which other processes on a busy machine disturb far less than wall
   // time, and the median where repetitions were asked for.
   void ReportRuns(const std::vector<Run>& runs) override {

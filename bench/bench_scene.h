@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ddraw.h"
@@ -40,6 +41,10 @@ struct SceneLayout {
 };
 
 SceneLayout MakeSceneLayout();
+
+// A surface's pixels through the read-only view, which (unlike the writable one) leaves the surface's
+// opaque-run shortcut on, as in the program, where nothing ever writes a picture's pixels.
+inline const platform::Image& PixelsOf(const platform::Surface& surface) { return std::as_const(*surface).Pixels(); }
 
 // A headless platform whose real DirectDraw7 made a primary surface with its back buffer and loaded
 // the scene's pictures, each keyed on pure green as the system keys them.

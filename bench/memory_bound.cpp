@@ -8,12 +8,12 @@ namespace bench {
 MemoryBound::MemoryBound(const BenchScene& scene, const std::vector<platform::Image>& coverage, int ballSide)
     : target_(640, 480), textSource_(640, 480, 0x00FFFFFF) {
   const SceneLayout& layout = scene.layout;
-  AddRows(scene.backdrop->Pixels(), kWholeScreen, kWholeScreen);
-  AddRows(scene.rocks->Pixels(), layout.rocks.src, layout.rocks.dst);
-  AddRows(scene.sign->Pixels(), layout.sign.src, layout.sign.dst);
+  AddRows(PixelsOf(scene.backdrop), kWholeScreen, kWholeScreen);
+  AddRows(PixelsOf(scene.rocks), layout.rocks.src, layout.rocks.dst);
+  AddRows(PixelsOf(scene.sign), layout.sign.src, layout.sign.dst);
   const SpriteRects ball = layout.BallAt(ballSide);
-  AddRows(scene.ball->Pixels(), ball.src, ball.dst);
-  AddRows(scene.babe->Pixels(), layout.babe.src, layout.babe.dst);
+  AddRows(PixelsOf(scene.ball), ball.src, ball.dst);
+  AddRows(PixelsOf(scene.babe), layout.babe.src, layout.babe.dst);
   for (const platform::Image& line : coverage) {
     for (int y = 0; y < line.height; ++y) {
       int first = 0;

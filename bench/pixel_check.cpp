@@ -67,7 +67,7 @@ int SdlSourceOffset(int d, int srcLen, int dstLen) {
 // which is then blitted unscaled. Everything else is the benchmark frame's own calls.
 void ComposeOursWithSdlSampledBall(BenchScene& scene, int side, bool withText) {
   const SpriteRects ball = scene.layout.BallAt(side);
-  const platform::Image& source = scene.ball->Pixels();
+  const platform::Image& source = PixelsOf(scene.ball);
   const int srcW = ball.src.right - ball.src.left;
   const int srcH = ball.src.bottom - ball.src.top;
   const int dstW = ball.dst.right - ball.dst.left;
@@ -126,7 +126,7 @@ bool FramesMatch(BenchScene& ours, SdlScene& sdl, std::ostream& out) {
         sdl.Clear();
         sdl.Compose(side, rle, withText);
         const platform::Image theirs = sdl.Snapshot();
-        const platform::Image& mine = ours.back->Pixels();
+        const platform::Image& mine = PixelsOf(ours.back);
         const Difference d = Compare(mine, theirs, withText ? &partial : nullptr);
         const bool fine = d.outsidePartialCoverage == 0 && d.most <= (withText ? kTextTolerance : 0);
         if (!fine) {

@@ -52,10 +52,10 @@ SdlScene::SdlScene(BenchScene& ours) : layout_(ours.layout) {
   back_ = NewSurface(640, 480, SDL_PIXELFORMAT_RGB888);
   const platform::Surface sprites[4] = {ours.backdrop, ours.rocks, ours.sign, ours.babe};
   for (int i = 0; i < 4; ++i) {
-    plain_[static_cast<std::size_t>(i)] = KeyedCopy(sprites[i]->Pixels(), false);
-    rle_[static_cast<std::size_t>(i)] = KeyedCopy(sprites[i]->Pixels(), true);
+    plain_[static_cast<std::size_t>(i)] = KeyedCopy(PixelsOf(sprites[i]), false);
+    rle_[static_cast<std::size_t>(i)] = KeyedCopy(PixelsOf(sprites[i]), true);
   }
-  ball_ = KeyedCopy(ours.ball->Pixels(), false);
+  ball_ = KeyedCopy(PixelsOf(ours.ball), false);
 
   // Each line drawn white on black gives its coverage exactly (full coverage 255, none 0); the
   // line surface keeps the box that holds every covered pixel.

@@ -99,6 +99,13 @@ DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, s
   }
 }
 
+Image& DirectDrawSurface7::Pixels() {
+  Settle();
+  runsAllowed_ = false;
+  runs_.reset();
+  return *pixels_;
+}
+
 DirectDrawSurface7::~DirectDrawSurface7() {
   if (platform_.observer) platform_.observer->OnRelease(label_);
 }
@@ -113,11 +120,13 @@ void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key)
   }
   hasKey_ = true;
   key_ = key.low & 0xFFFFFFu;
+  runs_.reset();
 }
 
 void DirectDrawSurface7::Settle() const {
   if (!fillPending_) return;
   fillPending_ = false;
+  runs_.reset();
   FillRect(*pixels_, RECT{0, 0, pixels_->width, pixels_->height}, pendingColour_);
 }
 
@@ -131,11 +140,22 @@ std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* so
     // A keyed blit from a surface without a key copies every pixel.
     const std::uint32_t* key = ((flags & DDBLT_KEYSRC) && source->hasKey_) ? &source->key_ : nullptr;
     if (source != this) source->Settle();
+    runs_.reset();
+    // A sprite is drawn again and again: its opaque runs, found once, are copied and nothing else.
+    const bool unscaled = dstRect.right - dstRect.left == srcRect.right - srcRect.left &&
+                          dstRect.bottom - dstRect.top == srcRect.bottom - srcRect.top;
+    const OpaqueRuns* runs = nullptr;
+    if (key != nullptr && unscaled && source != this && source->runsAllowed_) {
+      if (!source->runs_) source->runs_ = std::make_unique<OpaqueRuns>(FindOpaqueRuns(*source->pixels_, *key));
+      runs = source->runs_.get();
+    }
     if (fillPending_) {
       // The frame's fill and its backdrop in one pass (the same pixels as one after the other).
       fillPending_ = false;
-      FillThenStretchBlit(*pixels_, pendingColour_, dstRect, *source->pixels_, srcRect, key);
-    } else {
+      if (runs == nullptr || !BlitOpaqueRuns(*pixels_, dstRect, *source->pixels_, srcRect, *runs, &pendingColour_)) {
+        FillThenStretchBlit(*pixels_, pendingColour_, dstRect, *source->pixels_, srcRect, key);
+      }
+    } else if (runs == nullptr || !BlitOpaqueRuns(*pixels_, dstRect, *source->pixels_, srcRect, *runs, nullptr)) {
       StretchBlit(*pixels_, dstRect, *source->pixels_, srcRect, key);
     }
   }
@@ -151,8 +171,10 @@ std::int32_t DirectDrawSurface7::BltColorFill(const RECT& rect, std::uint32_t co
     // Whatever the surface held is covered: the fill waits for the next operation (see Settle).
     fillPending_ = true;
     pendingColour_ = colour & 0xFFFFFFu;
+    runs_.reset();
   } else {
     Settle();
+    runs_.reset();
     FillRect(*pixels_, rect, colour & 0xFFFFFFu);
   }
   if (platform_.observer) platform_.observer->OnColorFill(*this, rect, colour, status);
@@ -167,6 +189,7 @@ void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool ce
   // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
   if (centred) throw PlatformError("DrawText: centred text is not supported");
   Settle();
+  runs_.reset();
   text_.Draw(*pixels_, x, y, text, font_, BgrToRgb(foreColour_));
   if (platform_.observer) platform_.observer->OnDrawText(*this, x, y, text, font_, foreColour_);
 }
@@ -198,6 +221,8 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
 
   Settle();
   back->Settle();
+  runs_.reset();
+  back->runs_.reset();
   std::swap(pixels_, back->pixels_);
   platform.display.Present(*pixels_);
   if (platform.observer) platform.observer->OnFlip(*pixels_);

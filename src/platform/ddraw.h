@@ -70,6 +70,7 @@ struct DDCOLORKEY {
 };
 
 class DirectDrawSurface7;
+struct OpaqueRuns;
 using Surface = std::shared_ptr<DirectDrawSurface7>;
 
 // A software XRGB8888 surface. Operations that fail raise PlatformError, except Blt and
@@ -84,11 +85,10 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   const std::string& Label() const { return label_; }
   int Width() const { return pixels_->width; }
   int Height() const { return pixels_->height; }
-  // The pixels as every operation so far has left them.
-  Image& Pixels() {
-    Settle();
-    return *pixels_;
-  }
+  // The pixels as every operation so far has left them. The writable view turns the opaque-run
+  // shortcut of keyed blits from this surface off for good (the runs could not follow what is written
+  // through it); the read-only view keeps it.
+  Image& Pixels();
   const Image& Pixels() const {
     Settle();
     return *pixels_;
@@ -133,6 +133,10 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   std::unique_ptr<Image> pixels_;
   mutable bool fillPending_ = false;     // the whole surface is to be pendingColour_
   mutable std::uint32_t pendingColour_ = 0;
+  // Where this surface is opaque for its key, found at its first unscaled keyed blit as a source
+  // and dropped whenever its pixels or key change.
+  mutable std::unique_ptr<OpaqueRuns> runs_;
+  bool runsAllowed_ = true;  // false once writable pixels have been handed out
   bool hasKey_ = false;
   std::uint32_t key_ = 0;
   TextFont font_;

@@ -1,6 +1,7 @@
 // The software blits: nearest-neighbour stretch with an optional colour key, and rectangle fill.
 #include "platform/soft/blit.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -169,6 +170,57 @@ void FillThenStretchBlit(Image& dst, std::uint32_t fill, const RECT& dstRect, co
       std::memcpy(out, in, rowBytes);
     }
   }
+}
+
+OpaqueRuns FindOpaqueRuns(const Image& image, std::uint32_t key) {
+  OpaqueRuns out;
+  out.key = key & kRgbMask;
+  out.rowFirst.reserve(static_cast<std::size_t>(image.height) + 1);
+  for (int y = 0; y < image.height; ++y) {
+    out.rowFirst.push_back(out.runs.size());
+    const std::uint32_t* row = PixelAt(image, 0, y);
+    int x = 0;
+    while (x < image.width) {
+      while (x < image.width && ((row[x] ^ out.key) & kRgbMask) == 0) ++x;
+      const int begin = x;
+      while (x < image.width && ((row[x] ^ out.key) & kRgbMask) != 0) ++x;
+      if (x > begin) out.runs.push_back({begin, x});
+    }
+  }
+  out.rowFirst.push_back(out.runs.size());
+  return out;
+}
+
+bool BlitOpaqueRuns(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
+                    const OpaqueRuns& runs, const std::uint32_t* fill) {
+  if (&dst == &src || !RectFits(dstRect, dst.width, dst.height) || !RectFits(srcRect, src.width, src.height)) {
+    return false;
+  }
+  const int width = srcRect.right - srcRect.left;
+  const int height = srcRect.bottom - srcRect.top;
+  if (dstRect.right - dstRect.left != width || dstRect.bottom - dstRect.top != height ||
+      runs.rowFirst.size() != static_cast<std::size_t>(src.height) + 1) {
+    return false;
+  }
+  // With a fill, only a blit over the whole destination: the fill then goes exactly into the gaps.
+  if (fill && !(dstRect == RECT{0, 0, dst.width, dst.height})) return false;
+  for (int y = 0; y < height; ++y) {
+    const int sy = srcRect.top + y;
+    const std::uint32_t* in = PixelAt(src, 0, sy);
+    std::uint32_t* out = &dst.At(dstRect.left, dstRect.top + y);
+    int done = srcRect.left;  // source columns before this are written (or left as they are)
+    const std::size_t last = runs.rowFirst[static_cast<std::size_t>(sy) + 1];
+    for (std::size_t r = runs.rowFirst[static_cast<std::size_t>(sy)]; r < last; ++r) {
+      const int begin = std::max(runs.runs[r].begin, srcRect.left);
+      const int end = std::min(runs.runs[r].end, srcRect.right);
+      if (begin >= end) continue;
+      if (fill && begin > done) FillRow(out + (done - srcRect.left), begin - done, *fill);
+      std::memcpy(out + (begin - srcRect.left), in + begin, sizeof(std::uint32_t) * static_cast<std::size_t>(end - begin));
+      done = end;
+    }
+    if (fill && srcRect.right > done) FillRow(out + (done - srcRect.left), srcRect.right - done, *fill);
+  }
+  return true;
 }
 
 void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb) {

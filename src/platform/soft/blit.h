@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ddraw.h"
 #include "platform/image.h"
@@ -28,6 +29,28 @@ void StretchBlit(Image& dst, const RECT& dstRect, const Image& src, const RECT& 
 // takes `fill`, and the destination is never read).
 void FillThenStretchBlit(Image& dst, std::uint32_t fill, const RECT& dstRect, const Image& src,
                          const RECT& srcRect, const std::uint32_t* key);
+
+// Where a keyed picture is opaque: for each row, the runs of pixels whose RGB is not the key.
+struct OpaqueRuns {
+  struct Run {
+    int begin = 0;  // first opaque column
+    int end = 0;    // one past the last
+  };
+  std::uint32_t key = 0;             // the key they were found for (RGB)
+  std::vector<std::size_t> rowFirst; // row y's runs are runs[rowFirst[y]] up to runs[rowFirst[y + 1]]
+  std::vector<Run> runs;
+};
+
+// Finds the opaque runs of every row of `image` for `key` (RGB compared). Pure.
+OpaqueRuns FindOpaqueRuns(const Image& image, std::uint32_t key);
+
+// An unscaled keyed blit that copies only the opaque runs of `src` (found for the key in use): the
+// same pixels as StretchBlit with that key. With `fill`, the same as FillThenStretchBlit, for a blit
+// over the whole of `dst` only (the fill goes into the gaps between the runs). Returns false, writing
+// nothing, when the rectangles do not fit or differ in size, when `runs` are not `src`'s size, when
+// both images are the same one, or with `fill` when the blit does not cover all of `dst`.
+bool BlitOpaqueRuns(Image& dst, const RECT& dstRect, const Image& src, const RECT& srcRect,
+                    const OpaqueRuns& runs, const std::uint32_t* fill);
 
 // Fills `rect` with `rgb`; a rectangle that does not fit (RectFits) writes nothing.
 void FillRect(Image& dst, const RECT& rect, std::uint32_t rgb);

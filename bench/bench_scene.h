@@ -18,8 +18,8 @@ namespace bench {
 
 inline constexpr platform::RECT kWholeScreen{0, 0, 640, 480};
 inline constexpr std::uint32_t kSpriteBlt = platform::DDBLT_KEYSRC | platform::DDBLT_WAIT;
-// The ball's drawn sides the benchmarks compare: the layer presets' 35, 55 and 90 and the start's 75.
-inline constexpr std::array<int, 4> kBallSides{35, 55, 75, 90};
+// The ball's drawn sides the benchmarks compare: those of the four layer presets.
+inline constexpr std::array<int, 4> kBallSides{35, 55, 75, 90};  // back to front: layers 3 to 0
 
 // One line of the overlay: where, in which font and colour (0x00BBGGRR, as SetForeColor takes it).
 struct OverlayLine {

@@ -19,52 +19,52 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
+std::vector<std::uint8_t> BuildBmp(const BmpFields& fields) {
   std::vector<std::uint8_t> info;
-  if (spec.headerSize == 12) {
+  if (fields.headerSize == 12) {
     Put32(info, 12);
-    Put16(info, static_cast<std::uint32_t>(spec.width));
-    Put16(info, static_cast<std::uint32_t>(spec.height));
-    Put16(info, spec.planes);
-    Put16(info, spec.bitsPerPixel);
+    Put16(info, static_cast<std::uint32_t>(fields.width));
+    Put16(info, static_cast<std::uint32_t>(fields.height));
+    Put16(info, fields.planes);
+    Put16(info, fields.bitsPerPixel);
   } else {
-    if (spec.headerSize < 16) throw std::invalid_argument("header size below 16");
-    Put32(info, spec.headerSize);
-    Put32(info, static_cast<std::uint32_t>(spec.width));
-    Put32(info, static_cast<std::uint32_t>(spec.height));
-    Put16(info, spec.planes);
-    Put16(info, spec.bitsPerPixel);
-    if (spec.headerSize >= 20) Put32(info, spec.compression);
-    if (spec.headerSize >= 40) {
+    if (fields.headerSize < 16) throw std::invalid_argument("header size below 16");
+    Put32(info, fields.headerSize);
+    Put32(info, static_cast<std::uint32_t>(fields.width));
+    Put32(info, static_cast<std::uint32_t>(fields.height));
+    Put16(info, fields.planes);
+    Put16(info, fields.bitsPerPixel);
+    if (fields.headerSize >= 20) Put32(info, fields.compression);
+    if (fields.headerSize >= 40) {
       Put32(info, 0);  // image size: the decoder ignores it
       Put32(info, 2835);
       Put32(info, 2835);
-      Put32(info, spec.colorsUsed);
+      Put32(info, fields.colorsUsed);
       Put32(info, 0);
     }
-    info.resize(spec.headerSize, 0);
+    info.resize(fields.headerSize, 0);
   }
   std::vector<std::uint8_t> masks;
-  for (std::uint32_t m : spec.masks) Put32(masks, m);
-  if (!masks.empty() && spec.headerSize > 40) {
-    if (spec.headerSize < 40 + masks.size()) throw std::invalid_argument("masks do not fit the header");
+  for (std::uint32_t m : fields.masks) Put32(masks, m);
+  if (!masks.empty() && fields.headerSize > 40) {
+    if (fields.headerSize < 40 + masks.size()) throw std::invalid_argument("masks do not fit the header");
     std::copy(masks.begin(), masks.end(), info.begin() + 40);
     masks.clear();
   }
   std::vector<std::uint8_t> palette;
-  for (std::uint32_t c : spec.palette) {
+  for (std::uint32_t c : fields.palette) {
     palette.push_back(static_cast<std::uint8_t>(c));
     palette.push_back(static_cast<std::uint8_t>(c >> 8));
     palette.push_back(static_cast<std::uint8_t>(c >> 16));
-    if (spec.headerSize != 12) palette.push_back(0);
+    if (fields.headerSize != 12) palette.push_back(0);
   }
   const std::uint32_t natural = static_cast<std::uint32_t>(14 + info.size() + masks.size() + palette.size());
-  const std::uint32_t offset = spec.pixelOffset.value_or(natural);
+  const std::uint32_t offset = fields.pixelOffset.value_or(natural);
 
   std::vector<std::uint8_t> file;
   file.push_back('B');
   file.push_back('M');
-  Put32(file, static_cast<std::uint32_t>(std::max<std::size_t>(natural, offset) + spec.pixels.size()));
+  Put32(file, static_cast<std::uint32_t>(std::max<std::size_t>(natural, offset) + fields.pixels.size()));
   Put32(file, 0);
   Put32(file, offset);
   file.insert(file.end(), info.begin(), info.end());
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec) {
   file.insert(file.end(), palette.begin(), palette.end());
   if (offset > file.size()) file.resize(offset, 0);
   // With an offset inside the headers the pixels still follow the palette.
-  file.insert(file.end(), spec.pixels.begin(), spec.pixels.end());
+  file.insert(file.end(), fields.pixels.begin(), fields.pixels.end());
   return file;
 }
 

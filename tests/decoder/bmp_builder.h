@@ -7,7 +7,7 @@
 
 namespace bmptest {
 
-struct BmpSpec {
+struct BmpFields {
   std::uint32_t headerSize = 40;  // 12 writes an OS/2 1.x header with 16-bit sides
   std::int32_t width = 1;
   std::int32_t height = 1;
@@ -23,8 +23,8 @@ struct BmpSpec {
   std::optional<std::uint32_t> pixelOffset;  // default: right after the palette
 };
 
-// The file the spec describes.
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
+// The bytes of the file that `fields` describes.
+std::vector<std::uint8_t> BuildBmp(const BmpFields& fields);
 
 // Stored rows (bottom row first, as a bottom-up file holds them) each padded to 4 bytes.
 std::vector<std::uint8_t> PadRows(const std::vector<std::vector<std::uint8_t>>& rows);

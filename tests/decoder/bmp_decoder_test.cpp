@@ -15,7 +15,7 @@
 namespace {
 
 using bmptest::Bgr;
-using bmptest::BmpSpec;
+using bmptest::BmpFields;
 using bmptest::BuildBmp;
 using bmptest::Le16;
 using bmptest::Le32;
@@ -41,8 +41,8 @@ struct GoodCase {
 
 std::ostream& operator<<(std::ostream& os, const GoodCase& c) { return os << c.name; }
 
-BmpSpec Paletted(std::uint16_t bpp, int width, std::vector<std::uint32_t> palette, std::vector<std::uint8_t> row) {
-  BmpSpec s;
+BmpFields Paletted(std::uint16_t bpp, int width, std::vector<std::uint32_t> palette, std::vector<std::uint8_t> row) {
+  BmpFields s;
   s.width = width;
   s.bitsPerPixel = bpp;
   s.colorsUsed = static_cast<std::uint32_t>(palette.size());
@@ -57,7 +57,7 @@ std::vector<GoodCase> GoodCases() {
   return {
       {"Bgr24BottomUpWithRowPadding",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 3;
          s.height = 2;
          s.pixels = PadRows({Bgr({0x0000FF, 0x00FF00, 0xFF0000}), Bgr({0xFFFFFF, 0x000000, 0x123456})});
@@ -66,7 +66,7 @@ std::vector<GoodCase> GoodCases() {
        3, 2, {0xFFFFFF, 0x000000, 0x123456, 0x0000FF, 0x00FF00, 0xFF0000}},
       {"Bgr24TopDown",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 2;
          s.height = -2;
          s.pixels = PadRows({Bgr({0x010203, 0x040506}), Bgr({0x070809, 0x0A0B0C})});
@@ -75,7 +75,7 @@ std::vector<GoodCase> GoodCases() {
        2, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C}},
       {"Rgb32TopDown",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.height = -2;
          s.bitsPerPixel = 32;
          s.pixels = Le32({0x00FF0000, 0x000000FF});
@@ -84,7 +84,7 @@ std::vector<GoodCase> GoodCases() {
        1, 2, {0xFF0000, 0x0000FF}},
       {"Bitfields16TopDown",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 2;
          s.height = -2;
          s.bitsPerPixel = 16;
@@ -96,7 +96,7 @@ std::vector<GoodCase> GoodCases() {
        2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
       {"Bgr24LastRowPaddingMissing",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 1;
          s.height = 2;
          s.pixels = PadRows({Bgr({0x00FF00}), Bgr({0xFF0000})});
@@ -106,7 +106,7 @@ std::vector<GoodCase> GoodCases() {
        1, 2, {0xFF0000, 0x00FF00}},
       {"Bgr24AfterAGap",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.pixelOffset = 80;
          s.pixels = PadRows({Bgr({0xABCDEF})});
          return BuildBmp(s);
@@ -114,7 +114,7 @@ std::vector<GoodCase> GoodCases() {
        1, 1, {0xABCDEF}},
       {"Rgb32DropsTheFourthByte",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 2;
          s.bitsPerPixel = 32;
          s.pixels = Le32({0xFF00FF00, 0x80123456});
@@ -123,7 +123,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0x00FF00, 0x123456}},
       {"Bitfields32InAnyByteOrder",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 2;
          s.bitsPerPixel = 32;
          s.compression = kBitfields;
@@ -134,7 +134,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0x00FF00, 0x123456}},
       {"Bitfields32WideChannelsKeepTheirTopBits",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 2;
          s.bitsPerPixel = 32;
          s.compression = kBitfields;
@@ -145,7 +145,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0xFFFFFF, 0x803F00}},
       {"Rgb16IsFiveFiveFive",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 6;
          s.bitsPerPixel = 16;
          s.pixels = PadRows({Le16({0x03E0, 0x7C00, 0x001F, 0x7FFF, 0x8000, 0x4210})});
@@ -154,7 +154,7 @@ std::vector<GoodCase> GoodCases() {
        6, 1, {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF, 0x000000, 0x848484}},
       {"Bitfields565PureGreenStaysPure",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 5;
          s.bitsPerPixel = 16;
          s.compression = kBitfields;
@@ -165,7 +165,7 @@ std::vector<GoodCase> GoodCases() {
        5, 1, {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF, 0x000400}},
       {"Bitfields4444In56ByteHeaderIgnoresAlpha",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.headerSize = 56;
          s.width = 2;
          s.bitsPerPixel = 16;
@@ -177,7 +177,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0x00FF00, 0xFF8800}},
       {"Bitfields565In52ByteHeader",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.headerSize = 52;
          s.width = 2;
          s.bitsPerPixel = 16;
@@ -189,7 +189,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0x00FF00, 0xFF00FF}},
       {"AlphaBitfieldsAfterA40ByteHeader",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.bitsPerPixel = 32;
          s.compression = kAlphaBitfields;
          s.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
@@ -199,7 +199,7 @@ std::vector<GoodCase> GoodCases() {
        1, 1, {0x00FF00}},
       {"V4HeaderWithMasks",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.headerSize = 108;
          s.bitsPerPixel = 32;
          s.compression = kBitfields;
@@ -210,7 +210,7 @@ std::vector<GoodCase> GoodCases() {
        1, 1, {0x123456}},
       {"V5HeaderIgnoresMasksWithoutBitfields",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.headerSize = 124;
          s.bitsPerPixel = 32;
          s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0};
@@ -232,28 +232,28 @@ std::vector<GoodCase> GoodCases() {
        10, 1, {0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0, 0xFFFFFF}},
       {"PaletteWithoutCountIsWhatFitsBeforeThePixels",
        [] {
-         BmpSpec s = Paletted(8, 4, {0x111111, 0x222222, 0x333333}, {0, 2, 3, 200});
+         BmpFields s = Paletted(8, 4, {0x111111, 0x222222, 0x333333}, {0, 2, 3, 200});
          s.colorsUsed = 0;
          return BuildBmp(s);
        },
        4, 1, {0x111111, 0x333333, 0x000000, 0x000000}},
       {"PaletteCountAboveTheDepthIsClamped",
        [] {
-         BmpSpec s = Paletted(1, 2, {0x000000, 0xFFFFFF, 0xFF0000}, {0b01000000});
+         BmpFields s = Paletted(1, 2, {0x000000, 0xFFFFFF, 0xFF0000}, {0b01000000});
          s.colorsUsed = 0xFFFFFFFF;
          return BuildBmp(s);
        },
        2, 1, {0x000000, 0xFFFFFF}},
       {"Os2V1HeaderWithThreeBytePalette",
        [] {
-         BmpSpec s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
+         BmpFields s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
          s.headerSize = 12;
          return BuildBmp(s);
        },
        2, 1, {0x405060, 0x102030}},
       {"Os2V2ShortHeader",
        [] {
-         BmpSpec s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
+         BmpFields s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
          s.headerSize = 16;
          s.colorsUsed = 0;
          return BuildBmp(s);
@@ -261,7 +261,7 @@ std::vector<GoodCase> GoodCases() {
        2, 1, {0x405060, 0x102030}},
       {"Os2V2FullHeader",
        [] {
-         BmpSpec s;
+         BmpFields s;
          s.headerSize = 64;
          s.pixels = PadRows({Bgr({0x00FF00})});
          return BuildBmp(s);
@@ -296,7 +296,7 @@ struct BadCase {
 std::ostream& operator<<(std::ostream& os, const BadCase& c) { return os << c.name; }
 
 std::vector<std::uint8_t> OneGreenPixel() {
-  BmpSpec s;
+  BmpFields s;
   s.pixels = PadRows({Bgr({0x00FF00})});
   return BuildBmp(s);
 }
@@ -310,9 +310,9 @@ std::function<std::vector<std::uint8_t>()> GreenWith(std::size_t offset, std::ui
   };
 }
 
-std::function<std::vector<std::uint8_t>()> Built(std::function<void(BmpSpec&)> change) {
+std::function<std::vector<std::uint8_t>()> Built(std::function<void(BmpFields&)> change) {
   return [change] {
-    BmpSpec s;
+    BmpFields s;
     s.pixels = PadRows({Bgr({0x00FF00})});
     change(s);
     return BuildBmp(s);
@@ -329,44 +329,44 @@ std::vector<BadCase> BadCases() {
       {"HeaderSize0", GreenWith(14, 0), "info header size 0"},
       {"HeaderSize20", GreenWith(14, 20), "info header size 20"},
       {"HeaderSizeWraps", GreenWith(14, 0xFFFFFFF0), "info header size 4294967280"},
-      {"Planes0", Built([](BmpSpec& s) { s.planes = 0; }), "plane count 0"},
-      {"Planes2", Built([](BmpSpec& s) { s.planes = 2; }), "plane count 2"},
-      {"Width0", Built([](BmpSpec& s) { s.width = 0; }), "width 0 outside 1 to 16384"},
-      {"WidthNegative", Built([](BmpSpec& s) { s.width = -1; }), "width -1"},
-      {"Width16385", Built([](BmpSpec& s) { s.width = 16385; }), "width 16385"},
-      {"Height0", Built([](BmpSpec& s) { s.height = 0; }), "height 0"},
-      {"HeightInt32Min", Built([](BmpSpec& s) { s.height = INT32_MIN; }), "height -2147483648"},
-      {"Height16385", Built([](BmpSpec& s) { s.height = 16385; }), "height 16385"},
-      {"OverPixelCap", Built([](BmpSpec& s) { s.width = 16384; s.height = 1025; }), "exceed the cap"},
-      {"Depth0", Built([](BmpSpec& s) { s.bitsPerPixel = 0; }), "bit depth 0"},
-      {"Depth3", Built([](BmpSpec& s) { s.bitsPerPixel = 3; }), "bit depth 3"},
-      {"Depth64", Built([](BmpSpec& s) { s.bitsPerPixel = 64; }), "bit depth 64"},
-      {"UnknownCompression", Built([](BmpSpec& s) { s.compression = 99; }), "unknown compression 99"},
-      {"CmykCompression", Built([](BmpSpec& s) { s.compression = 11; }), "unknown compression 11"},
-      {"EmbeddedJpeg", Built([](BmpSpec& s) { s.compression = kJpeg; s.bitsPerPixel = 0; }), "JPEG"},
-      {"EmbeddedPng", Built([](BmpSpec& s) { s.compression = kPng; s.bitsPerPixel = 0; }), "PNG"},
-      {"Os2Huffman", Built([](BmpSpec& s) { s.headerSize = 64; s.bitsPerPixel = 1; s.compression = 3;
+      {"Planes0", Built([](BmpFields& s) { s.planes = 0; }), "plane count 0"},
+      {"Planes2", Built([](BmpFields& s) { s.planes = 2; }), "plane count 2"},
+      {"Width0", Built([](BmpFields& s) { s.width = 0; }), "width 0 outside 1 to 16384"},
+      {"WidthNegative", Built([](BmpFields& s) { s.width = -1; }), "width -1"},
+      {"Width16385", Built([](BmpFields& s) { s.width = 16385; }), "width 16385"},
+      {"Height0", Built([](BmpFields& s) { s.height = 0; }), "height 0"},
+      {"HeightInt32Min", Built([](BmpFields& s) { s.height = INT32_MIN; }), "height -2147483648"},
+      {"Height16385", Built([](BmpFields& s) { s.height = 16385; }), "height 16385"},
+      {"OverPixelCap", Built([](BmpFields& s) { s.width = 16384; s.height = 1025; }), "exceed the cap"},
+      {"Depth0", Built([](BmpFields& s) { s.bitsPerPixel = 0; }), "bit depth 0"},
+      {"Depth3", Built([](BmpFields& s) { s.bitsPerPixel = 3; }), "bit depth 3"},
+      {"Depth64", Built([](BmpFields& s) { s.bitsPerPixel = 64; }), "bit depth 64"},
+      {"UnknownCompression", Built([](BmpFields& s) { s.compression = 99; }), "unknown compression 99"},
+      {"CmykCompression", Built([](BmpFields& s) { s.compression = 11; }), "unknown compression 11"},
+      {"EmbeddedJpeg", Built([](BmpFields& s) { s.compression = kJpeg; s.bitsPerPixel = 0; }), "JPEG"},
+      {"EmbeddedPng", Built([](BmpFields& s) { s.compression = kPng; s.bitsPerPixel = 0; }), "PNG"},
+      {"Os2Huffman", Built([](BmpFields& s) { s.headerSize = 64; s.bitsPerPixel = 1; s.compression = 3;
                                             s.palette = {0, 0xFFFFFF}; }), "Huffman"},
-      {"Os2Rle24", Built([](BmpSpec& s) { s.headerSize = 64; s.compression = 4; }), "RLE24"},
-      {"Rle8On24Bit", Built([](BmpSpec& s) { s.compression = kRle8; }), "RLE8 with 24 bits per pixel"},
-      {"Rle4On8Bit", Built([](BmpSpec& s) { s.compression = kRle4; s.bitsPerPixel = 8; s.palette = {0}; }),
+      {"Os2Rle24", Built([](BmpFields& s) { s.headerSize = 64; s.compression = 4; }), "RLE24"},
+      {"Rle8On24Bit", Built([](BmpFields& s) { s.compression = kRle8; }), "RLE8 with 24 bits per pixel"},
+      {"Rle4On8Bit", Built([](BmpFields& s) { s.compression = kRle4; s.bitsPerPixel = 8; s.palette = {0}; }),
        "RLE4 with 8 bits per pixel"},
-      {"Rle8TopDown", Built([](BmpSpec& s) { s.compression = kRle8; s.bitsPerPixel = 8; s.height = -1;
+      {"Rle8TopDown", Built([](BmpFields& s) { s.compression = kRle8; s.bitsPerPixel = 8; s.height = -1;
                                              s.palette = {0}; s.pixels = {0, 1}; }), "top-down"},
-      {"BitfieldsOn8Bit", Built([](BmpSpec& s) { s.compression = kBitfields; s.bitsPerPixel = 8;
+      {"BitfieldsOn8Bit", Built([](BmpFields& s) { s.compression = kBitfields; s.bitsPerPixel = 8;
                                                  s.masks = {0xE0, 0x1C, 0x03}; }), "bit fields with 8 bits per pixel"},
-      {"BitfieldsOn24Bit", Built([](BmpSpec& s) { s.compression = kBitfields;
+      {"BitfieldsOn24Bit", Built([](BmpFields& s) { s.compression = kBitfields;
                                                   s.masks = {0xFF0000, 0xFF00, 0xFF}; }), "bit fields with 24 bits per pixel"},
-      {"MasksAllZero", Built([](BmpSpec& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
+      {"MasksAllZero", Built([](BmpFields& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
                                               s.masks = {0, 0, 0}; }), "all zero"},
-      {"MasksOverlap", Built([](BmpSpec& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
+      {"MasksOverlap", Built([](BmpFields& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
                                               s.masks = {0xFFFF, 0xFF00, 0xFF}; }), "overlap"},
-      {"MaskNotContiguous", Built([](BmpSpec& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
+      {"MaskNotContiguous", Built([](BmpFields& s) { s.compression = kBitfields; s.bitsPerPixel = 32;
                                                    s.masks = {0xF0F000, 0x0F00, 0xFF}; }), "not contiguous"},
-      {"MaskOutside16BitPixel", Built([](BmpSpec& s) { s.compression = kBitfields; s.bitsPerPixel = 16;
+      {"MaskOutside16BitPixel", Built([](BmpFields& s) { s.compression = kBitfields; s.bitsPerPixel = 16;
                                                        s.masks = {0x1F0000, 0x07E0, 0x1F}; }), "outside the 16-bit"},
       {"MasksCutOff", [] {
-         BmpSpec s;
+         BmpFields s;
          s.compression = kBitfields;
          s.bitsPerPixel = 32;
          auto f = BuildBmp(s);  // a 40-byte header and nothing after it
@@ -376,13 +376,13 @@ std::vector<BadCase> BadCases() {
       {"OffsetInsideHeader", GreenWith(10, 40), "points into the headers"},
       {"OffsetPastEnd", GreenWith(10, 100000), "past the end"},
       {"OffsetWraps", GreenWith(10, 0xFFFFFFF0), "past the end"},
-      {"DeclaredPaletteOverlapsPixels", Built([](BmpSpec& s) { s.bitsPerPixel = 8; s.colorsUsed = 256;
+      {"DeclaredPaletteOverlapsPixels", Built([](BmpFields& s) { s.bitsPerPixel = 8; s.colorsUsed = 256;
                                                                s.palette = {0, 0}; s.pixels = {0, 0, 0, 0}; }),
        "palette of 256 entries overlaps"},
-      {"NoPalette", Built([](BmpSpec& s) { s.bitsPerPixel = 8; s.pixels = {0, 0, 0, 0}; }), "no palette"},
+      {"NoPalette", Built([](BmpFields& s) { s.bitsPerPixel = 8; s.pixels = {0, 0, 0, 0}; }), "no palette"},
       {"HeadersOnly", [] { auto f = OneGreenPixel(); f.resize(54); return f; }, "truncated pixel data"},
       {"CutInLastRow", [] {
-         BmpSpec s;
+         BmpFields s;
          s.width = 4;
          s.height = 2;
          s.pixels = PadRows({Bgr({1, 2, 3, 4}), Bgr({5, 6, 7, 8})});
@@ -418,7 +418,7 @@ TEST(DecodeCaps, SidesAndPixelCountFollowTheLimits) {
   const platform::BmpLimits limits{4, 12};
   for (const Size& size : {Size{4, 3, true}, Size{3, 4, true}, Size{4, 4, false}, Size{5, 1, false},
                            Size{1, 5, false}, Size{1, 1, true}}) {
-    BmpSpec s;
+    BmpFields s;
     s.width = size.width;
     s.height = size.height;
     s.bitsPerPixel = 32;
@@ -429,7 +429,7 @@ TEST(DecodeCaps, SidesAndPixelCountFollowTheLimits) {
 }
 
 TEST(DecodeCaps, LargestAllowedSideDecodes) {
-  BmpSpec s;
+  BmpFields s;
   s.width = 16384;
   s.height = 1;
   s.bitsPerPixel = 8;
@@ -454,7 +454,7 @@ TEST(DecodeCaps, HugeHeadersAllocateNothingLarge) {
                              Claim{INT32_MAX, 1, 8, kRgb}, Claim{65536, 65536, 32, kRgb},
                              Claim{16384, 16384, 32, kRgb}, Claim{16384, 1024, 32, kRgb},
                              Claim{40000, 40000, 8, kRle8}, Claim{16384, 16384, 8, kRle8}}) {
-    BmpSpec s;
+    BmpFields s;
     s.width = claim.width;
     s.height = claim.height;
     s.bitsPerPixel = claim.bpp;
@@ -471,7 +471,7 @@ TEST(DecodeCaps, HugeHeadersAllocateNothingLarge) {
 
 // Within the caps the decoder allocates the image itself and nothing larger.
 TEST(DecodeCaps, ValidRleAllocatesOnlyTheImage) {
-  BmpSpec s;
+  BmpFields s;
   s.width = 1024;
   s.height = 1024;
   s.bitsPerPixel = 8;

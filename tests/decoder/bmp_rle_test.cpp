@@ -69,15 +69,15 @@ class DecodeRle : public testing::TestWithParam<RleCase> {};
 
 TEST_P(DecodeRle, GivesExactPixelsOrRefuses) {
   const RleCase& c = GetParam();
-  bmptest::BmpSpec spec;
-  spec.width = c.width;
-  spec.height = c.height;
-  spec.bitsPerPixel = c.four ? 4 : 8;
-  spec.compression = c.four ? 2 : 1;
-  spec.palette.assign(kColour.begin(), kColour.begin() + static_cast<std::ptrdiff_t>(c.paletteSize));
-  spec.colorsUsed = static_cast<std::uint32_t>(c.paletteSize);
-  spec.pixels = c.stream;
-  const std::vector<std::uint8_t> file = bmptest::BuildBmp(spec);
+  bmptest::BmpFields fields;
+  fields.width = c.width;
+  fields.height = c.height;
+  fields.bitsPerPixel = c.four ? 4 : 8;
+  fields.compression = c.four ? 2 : 1;
+  fields.palette.assign(kColour.begin(), kColour.begin() + static_cast<std::ptrdiff_t>(c.paletteSize));
+  fields.colorsUsed = static_cast<std::uint32_t>(c.paletteSize);
+  fields.pixels = c.stream;
+  const std::vector<std::uint8_t> file = bmptest::BuildBmp(fields);
   const platform::BmpResult result = platform::DecodeBmp(std::span<const std::uint8_t>(file.data(), file.size()));
   ASSERT_EQ(result.ok, c.ok) << result.reason;
   if (c.ok) {

@@ -1,5 +1,6 @@
 // The SDL display: a borderless full-screen window showing the virtual screen scaled, paced to 60 Hz.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -63,6 +64,44 @@ bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
          lower.find("software rasterizer") != std::string::npos;
 }
 
+// Whether OpenGL on the X display named by DISPLAY can run on anything but the CPU. Mesa draws on a
+// graphics card only through the server's DRI3 or DRI2 extension, NVIDIA's driver only through its
+// NV-GLX extension; without any of them (Xvfb, a bare frame-buffer server) an OpenGL renderer would
+// be llvmpipe, found out only after loading Mesa and LLVM (about 60 MB and 100 ms) to be dropped
+// again. Asked of the server itself on a short connection of our own, through the Xlib that SDL's
+// X11 driver has loaded already. Anything that cannot be found out counts as "maybe": then OpenGL
+// is tried and its renderer's name decides, as on a machine with a graphics card.
+bool X11MayAccelerateOpenGl() {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) xlib = dlopen("libX11.so.6", RTLD_LAZY);
+  if (xlib == nullptr) return true;
+  using OpenDisplay = void* (*)(const char*);
+  using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+  using CloseDisplay = int (*)(void*);
+  const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+  const auto queryExtension = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
+  const auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+  bool may = true;
+  if (openDisplay != nullptr && queryExtension != nullptr && closeDisplay != nullptr) {
+    if (void* display = openDisplay(nullptr); display != nullptr) {
+      const auto has = [&](const char* name) {
+        int opcode = 0, event = 0, error = 0;
+        return queryExtension(display, name, &opcode, &event, &error) != 0;
+      };
+      may = has("GLX") && (has("DRI3") || has("DRI2") || has("NV-GLX"));
+      closeDisplay(display);
+    }
+  }
+  dlclose(xlib);
+  return may;
+}
+
+// Whether the renderer chosen by SDL_RENDER_DRIVER, if any, may be an OpenGL one.
+bool RendererHintMayUseOpenGl() {
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return hint == nullptr || SDL_strcasecmp(hint, "software") != 0;
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
@@ -107,9 +146,17 @@ void SdlDisplay::CreateWindow() {
   // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
   const SDL_Rect bounds = DisplayBounds(0);
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
-  // Made ready for OpenGL where there is OpenGL: an OpenGL renderer would otherwise destroy and
-  // re-create the window, which then flickers and is, to the window system, another window.
-  window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
+  // Made ready for OpenGL where OpenGL may be drawn by a graphics card: an OpenGL renderer would
+  // otherwise destroy and re-create the window, which then flickers and is, to the window system,
+  // another window. Elsewhere the window is a plain one, so that no OpenGL library is ever loaded.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  tryOpenGl_ = RendererHintMayUseOpenGl() && (userChose || !onX11 || X11MayAccelerateOpenGl());
+  window_ = nullptr;
+  if (tryOpenGl_) {
+    window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
+  }
   if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
 }
@@ -151,7 +198,8 @@ void SdlDisplay::CreateRenderer() {
   // No vsync: the monitor's refresh need not be 60 Hz, and the pacing is the clock. A renderer the
   // user names in SDL_RENDER_DRIVER is taken as it is.
   const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Where OpenGL could only be drawn on the CPU, SDL's software renderer is taken at once.
+  renderer_ = userChose || tryOpenGl_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
   if (renderer_ != nullptr && !userChose && OnSoftwareOpenGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

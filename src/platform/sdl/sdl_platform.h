@@ -75,6 +75,7 @@ class SdlDisplay final : public DisplayDevice {
   bool connected_ = false;
   bool fullScreen_ = true;
   bool softwareRenderer_ = false;
+  bool tryOpenGl_ = true;  // the window was made for OpenGL: a graphics card may draw it
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* screen_ = nullptr;   // the virtual screen, streaming, XRGB8888

@@ -1,10 +1,13 @@
 // The SDL display: a borderless full-screen window showing the virtual screen scaled, paced to 60 Hz.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/error.h"
@@ -68,38 +71,63 @@ bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
 // graphics card only through the server's DRI3 or DRI2 extension, NVIDIA's driver only through its
 // NV-GLX extension; without any of them (Xvfb, a bare frame-buffer server) an OpenGL renderer would
 // be llvmpipe, found out only after loading Mesa and LLVM (about 60 MB and 100 ms) to be dropped
-// again. Asked of the server itself on a short connection of our own, through the Xlib that SDL's
-// X11 driver has loaded already. Anything that cannot be found out counts as "maybe": then OpenGL
-// is tried and its renderer's name decides, as on a machine with a graphics card.
+// again. Asked of the server itself on a short XCB connection of our own (one round trip), through
+// the libxcb that SDL's X11 driver has loaded already. Anything that cannot be found out counts as
+// "maybe": then OpenGL is tried and its renderer's name decides, as on a machine with a card.
 bool X11MayAccelerateOpenGl() {
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (xlib == nullptr) xlib = dlopen("libX11.so.6", RTLD_LAZY);
-  if (xlib == nullptr) return true;
-  using OpenDisplay = void* (*)(const char*);
-  using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
-  using CloseDisplay = int (*)(void*);
-  const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-  const auto queryExtension = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
-  const auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(xlib, "XCloseDisplay"));
+  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (xcb == nullptr) xcb = dlopen("libxcb.so.1", RTLD_LAZY);
+  if (xcb == nullptr) return true;
+  using Connect = xcb_connection_t* (*)(const char*, int*);
+  using HasError = int (*)(xcb_connection_t*);
+  using Disconnect = void (*)(xcb_connection_t*);
+  using QueryExtension = xcb_query_extension_cookie_t (*)(xcb_connection_t*, std::uint16_t, const char*);
+  using QueryExtensionReply = xcb_query_extension_reply_t* (*)(xcb_connection_t*, xcb_query_extension_cookie_t,
+                                                               xcb_generic_error_t**);
+  const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  const auto query = reinterpret_cast<QueryExtension>(dlsym(xcb, "xcb_query_extension"));
+  const auto reply = reinterpret_cast<QueryExtensionReply>(dlsym(xcb, "xcb_query_extension_reply"));
   bool may = true;
-  if (openDisplay != nullptr && queryExtension != nullptr && closeDisplay != nullptr) {
-    if (void* display = openDisplay(nullptr); display != nullptr) {
-      const auto has = [&](const char* name) {
-        int opcode = 0, event = 0, error = 0;
-        return queryExtension(display, name, &opcode, &event, &error) != 0;
-      };
-      may = has("GLX") && (has("DRI3") || has("DRI2") || has("NV-GLX"));
-      closeDisplay(display);
+  if (connect != nullptr && hasError != nullptr && disconnect != nullptr && query != nullptr && reply != nullptr) {
+    // xcb_connect gives a connection in an error state rather than none; it is freed all the same.
+    if (xcb_connection_t* connection = connect(nullptr, nullptr); connection != nullptr) {
+      if (hasError(connection) == 0) {
+        constexpr const char* kNames[] = {"GLX", "DRI3", "DRI2", "NV-GLX"};
+        xcb_query_extension_cookie_t cookies[std::size(kNames)];
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+          cookies[i] = query(connection, static_cast<std::uint16_t>(std::strlen(kNames[i])), kNames[i]);
+        }
+        bool present[std::size(kNames)] = {};
+        bool answered = true;
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+          xcb_query_extension_reply_t* answer = reply(connection, cookies[i], nullptr);
+          if (answer == nullptr) {
+            answered = false;
+            continue;
+          }
+          present[i] = answer->present != 0;
+          std::free(answer);
+        }
+        if (answered) may = present[0] && (present[1] || present[2] || present[3]);
+      }
+      disconnect(connection);
     }
   }
-  dlclose(xlib);
+  dlclose(xcb);
   return may;
 }
 
-// Whether the renderer chosen by SDL_RENDER_DRIVER, if any, may be an OpenGL one.
-bool RendererHintMayUseOpenGl() {
+// Whether the user names a renderer in SDL_RENDER_DRIVER; an empty name names none.
+bool UserChoseRenderer() {
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return hint == nullptr || SDL_strcasecmp(hint, "software") != 0;
+  return hint != nullptr && *hint != '\0';
+}
+
+// Whether the renderer the user names, if any, may be an OpenGL one.
+bool RendererHintMayUseOpenGl() {
+  return !UserChoseRenderer() || SDL_strcasecmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") != 0;
 }
 
 }  // namespace
@@ -151,7 +179,7 @@ void SdlDisplay::CreateWindow() {
   // another window. Elsewhere the window is a plain one, so that no OpenGL library is ever loaded.
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-  const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  const bool userChose = UserChoseRenderer();
   tryOpenGl_ = RendererHintMayUseOpenGl() && (userChose || !onX11 || X11MayAccelerateOpenGl());
   window_ = nullptr;
   if (tryOpenGl_) {
@@ -197,7 +225,7 @@ void SdlDisplay::SetExclusive(bool exclusive) {
 void SdlDisplay::CreateRenderer() {
   // No vsync: the monitor's refresh need not be 60 Hz, and the pacing is the clock. A renderer the
   // user names in SDL_RENDER_DRIVER is taken as it is.
-  const bool userChose = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  const bool userChose = UserChoseRenderer();
   // Where OpenGL could only be drawn on the CPU, SDL's software renderer is taken at once.
   renderer_ = userChose || tryOpenGl_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
   if (renderer_ != nullptr && !userChose && OnSoftwareOpenGl(renderer_)) {

@@ -148,6 +148,8 @@ std::vector<FaceCandidate> FaceCandidates(const std::string& name) {
   return out;
 }
 
+void LoadFontConfig() { Config(); }
+
 MatchedFace MatchFace(const std::string& name, bool bold, bool italic, const FaceCheck& usable) {
   MatchedFace face;
   for (const FaceCandidate& candidate : FaceCandidates(name)) {

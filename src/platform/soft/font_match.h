@@ -36,6 +36,10 @@ using FaceCheck = std::function<bool(const MatchedFace&)>;
 // `usable` when given. Raises PlatformError when not even the fallback can be found.
 MatchedFace MatchFace(const std::string& name, bool bold, bool italic, const FaceCheck& usable = {});
 
+// Loads fontconfig's configuration and font list now, once per process, as MatchFace would on its
+// first call; safe to call from any thread, and again. Raises PlatformError when it cannot.
+void LoadFontConfig();
+
 // A face name as our aliases compare it: lower case, blanks removed. Pure.
 std::string FaceNameKey(const std::string& name);
 

@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <future>
+#include <system_error>
 #include <string>
 #include <map>
 #include <memory>
@@ -78,11 +80,26 @@ struct TextRenderer::Impl {
   LineCache lines{kMaxCachedLines, kMaxCachedBytes};
   std::uint64_t rasterised = 0;
   LineKey probe;  // reused so that a cache hit allocates nothing once the text fits
+  // Fontconfig's configuration and font list take tens of milliseconds to load: they load beside
+  // whatever the program does between making the renderer and drawing its first text. A failure
+  // is left for the first face match to raise.
+  std::future<void> fontConfigLoad;
 
   Impl() {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
+    try {
+      fontConfigLoad = std::async(std::launch::async, [] {
+        try {
+          LoadFontConfig();
+        } catch (const PlatformError&) {
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the first face match loads it instead.
+    }
   }
   ~Impl() {
+    if (fontConfigLoad.valid()) fontConfigLoad.wait();
     CloseFonts();
     TTF_Quit();
   }
@@ -98,6 +115,7 @@ struct TextRenderer::Impl {
     FaceRequest request{FaceNameKey(name), bold, italic};
     auto it = faceOf.find(request);
     if (it != faceOf.end()) return it->second;
+    if (fontConfigLoad.valid()) fontConfigLoad.get();
     // A face counts only when SDL_ttf can open its file; otherwise the next candidate is tried.
     MatchedFace face = MatchFace(name, bold, italic, [](const MatchedFace& f) {
       TTF_Font* probeFont = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);

@@ -17,27 +17,30 @@ inline constexpr std::uint32_t kBlack = RGB(0, 0, 0);
 inline constexpr std::uint32_t kCyan = RGB(0, 255, 255);
 inline constexpr std::uint32_t kWhite = RGB(255, 255, 255);
 
+// The texts are strings made once, not character arrays: DrawText takes a std::string, and a
+// frame draws these lines again and again without building them anew.
+
 // Our own line, shown under the title on the splash and in the scene.
-inline constexpr const char* kCreditLine = "A z-order demo of layered 2D sprites, rebuilt for Linux";
+inline const std::string kCreditLine = "A z-order demo of layered 2D sprites, rebuilt for Linux";
 
 // The scene.
-inline constexpr const char* kSceneTitle = "Welcome To The DirectDraw7 'Korvel' Demo Program";
-inline constexpr const char* kHelpLine =
+inline const std::string kSceneTitle = "Welcome To The DirectDraw7 'Korvel' Demo Program";
+inline const std::string kHelpLine =
     " Clicking Or DoubleClicking Blue Bikini Bottoms Changes The Z_Order Of The BeachBall.  "
     "Press 'SpaceBar' To Exit.";
 // "Korvel = 0" to "Korvel = 3".
 inline std::string BadgeText(Integer korvel) { return "Korvel = " + std::to_string(korvel); }
 
 // The splash.
-inline constexpr const char* kSplashTitle = "Now Loading The DirectDraw7 'Korvel-Order' Tutorial";
-inline constexpr const char* kSplashLegend[8] = {
+inline const std::string kSplashTitle = "Now Loading The DirectDraw7 'Korvel-Order' Tutorial";
+inline const std::string kSplashLegend[8] = {
     "The Variable 'Korvel'",   "Controls The Layering",  "Of The 2D Graphics",
     "At Our Bikini Beach.",    "Korvel 0 = Front Of All", "Korvel 1 = Behind Babe",
     "Korvel 2 = Behind Sign",  "Korvel 3 = Behind Rocks",
 };
 inline constexpr int kSplashLegendX[8] = {10, 10, 10, 10, 500, 500, 500, 500};
 inline constexpr int kSplashLegendY[8] = {200, 220, 240, 260, 200, 220, 240, 260};
-inline constexpr const char* kSplashClosing =
+inline const std::string kSplashClosing =
     "Adventures In Layered 2D Graphics, Animation, Transparencies, And Depth Perception.";
 
 // The one font object, created the first time any text needs it (its Bold then starts False).

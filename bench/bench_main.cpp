@@ -17,7 +17,7 @@
 #include "pixel_check.h"
 #include "platform/error.h"
 #include "platform/executable_dir.h"
-#include "platform/soft/text_renderer.h"
+#include "text/text_renderer.h"
 #include "sdl_scene.h"
 #include "shell/korvel_order.h"
 

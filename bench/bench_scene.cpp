@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "display/sprite_paths.h"
-#include "platform/soft/text_renderer.h"
+#include "text/text_renderer.h"
 #include "scene/overlay_texts.h"
 
 namespace bench {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/soft/blit.h"
+#include "soft/blit.h"
 
 namespace bench {
 

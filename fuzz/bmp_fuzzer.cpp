@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 #if KORVEL_FUZZ_BLIT
-#include "platform/soft/blit.h"
+#include "soft/blit.h"
 #endif
 
 namespace {

@@ -24,10 +24,10 @@ malloc_limit_mb=80
 
 mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts" "$root/fuzz/corpus" "$root/fuzz/crashes"
 
-sources=(src/platform/soft/bmp_decoder.cpp src/platform/soft/bmp_header.cpp
-         src/platform/soft/bmp_rle.cpp src/platform/soft/bmp_stretch.cpp)
+sources=(src/platform/bmp/bmp_decoder.cpp src/platform/bmp/bmp_header.cpp
+         src/platform/bmp/bmp_rle.cpp src/platform/bmp/bmp_stretch.cpp)
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$root/src")
+       -fno-sanitize-recover=undefined -I"$root/src/platform/api" -I"$root/src/platform")
 echo "building $out/bmp_fuzzer with $cxx"
 cd "$root"
 if ! "$cxx" "${flags[@]}" -DKORVEL_FUZZ_BLIT=1 fuzz/bmp_fuzzer.cpp "${sources[@]}" src/platform/soft/blit.cpp \

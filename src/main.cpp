@@ -3,7 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/executable_dir.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 #include "shell/korvel_order.h"
 
 int main() {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 extern char** environ;
 

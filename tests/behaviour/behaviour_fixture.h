@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ddraw.h"
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/services.h"
 #include "shell/korvel_order.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "behaviour_fixture.h"
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/blit.h"
-#include "platform/soft/bmp_decoder.h"
+#include "soft/blit.h"
+#include "bmp/bmp_decoder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "allocation_probe.h"
 #include "bmp_builder.h"
-#include "platform/soft/bmp_decoder.h"
-#include "platform/soft/bmp_header.h"
+#include "bmp/bmp_decoder.h"
+#include "bmp/bmp_header.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 namespace {
 

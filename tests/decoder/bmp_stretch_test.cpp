@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/soft/blit.h"
+#include "soft/blit.h"
 
 namespace {
 

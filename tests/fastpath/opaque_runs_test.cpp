@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/ddraw.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/soft/blit.h"
-#include "platform/soft/text_renderer.h"
+#include "headless/headless_platform.h"
+#include "soft/blit.h"
+#include "text/text_renderer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/ddraw.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/soft/blit.h"
-#include "platform/soft/text_renderer.h"
+#include "headless/headless_platform.h"
+#include "soft/blit.h"
+#include "text/text_renderer.h"
 
 namespace {
 

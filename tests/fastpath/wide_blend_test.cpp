@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/soft/text_coverage.h"
+#include "text/text_coverage.h"
 
 namespace {
 

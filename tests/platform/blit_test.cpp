@@ -1,5 +1,5 @@
 // The software blits: the sampling rule, exact stretched and keyed pixels, and rectangle fill.
-#include "platform/soft/blit.h"
+#include "soft/blit.h"
 
 #include <gtest/gtest.h>
 

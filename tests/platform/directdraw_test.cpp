@@ -12,7 +12,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/error.h"
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The headless back-end: clock arithmetic, repeatable random numbers, scripted input, the display's log.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -149,18 +149,18 @@ TEST(HeadlessDisplay, ScriptedInputArrivesRightAfterItsFlip) {
   hp.display.ScheduleInput(0, InputEvent{Kind::Key, 1});  // before any flip: arrives with the first
   const Image frame(640, 480);
   const std::uint32_t start = hp.clock.GetTickCount();
-  hp.display.Present(frame);
+  hp.display.Present(platform::CompleteFrame(frame));
   EXPECT_EQ(hp.display.Flips(), 1);
   InputEvent e;
   ASSERT_TRUE(hp.input.PollEvent(e));
   EXPECT_EQ(e.code, 1);
   EXPECT_TRUE(hp.input.Empty());
-  hp.display.Present(frame);
+  hp.display.Present(platform::CompleteFrame(frame));
   ASSERT_TRUE(hp.input.PollEvent(e));
   EXPECT_EQ(e.code, 32);
   ASSERT_TRUE(hp.input.PollEvent(e));
   EXPECT_EQ(e.code, 33);
-  hp.display.Present(frame);
+  hp.display.Present(platform::CompleteFrame(frame));
   EXPECT_TRUE(hp.input.Empty());
   EXPECT_EQ(hp.display.Flips(), 3);
   EXPECT_EQ(hp.clock.GetTickCount() - start, 50u);
@@ -172,7 +172,7 @@ TEST(HeadlessDisplay, ScriptedCloseIsRequestedAsSoonAsItsFlipIsShown) {
   HeadlessPlatform hp;
   hp.display.ScheduleInput(1, InputEvent{Kind::Close});
   EXPECT_FALSE(hp.input.CloseRequested());
-  hp.display.Present(Image(1, 1));
+  hp.display.Present(platform::CompleteFrame(Image(1, 1)));
   EXPECT_TRUE(hp.input.CloseRequested());
 }
 

@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/soft/flip_statistics.h"
+#include "soft/flip_statistics.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/soft/frame_pacer.h"
+#include "soft/frame_pacer.h"
 
 namespace platform {
 namespace {

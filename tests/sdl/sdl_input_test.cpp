@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 namespace {
@@ -139,11 +139,11 @@ TEST_F(SdlInputTest, EventsWaitInOrderAcrossPresentationsUntilPolled) {
   // The program processes no messages during its splash: what arrives meanwhile must wait, in order.
   const Image frame(640, 480, 0x00336699);
   PushKey(SDLK_1);
-  display.Present(frame);
+  display.Present(platform::CompleteFrame(frame));
   PushKey(SDLK_2);
-  display.Present(frame);
+  display.Present(platform::CompleteFrame(frame));
   Push(SDL_QUIT);
-  display.Present(frame);
+  display.Present(platform::CompleteFrame(frame));
   const std::vector<InputEvent> events = Poll();
   ASSERT_EQ(events.size(), 3U);
   EXPECT_EQ(events[0].code, '1');
@@ -153,7 +153,7 @@ TEST_F(SdlInputTest, EventsWaitInOrderAcrossPresentationsUntilPolled) {
 }
 
 TEST_F(SdlInputTest, AFrameOfTheWrongSizeIsRefused) {
-  EXPECT_THROW(display.Present(Image(320, 240)), PlatformError);
+  EXPECT_THROW(display.Present(platform::CompleteFrame(Image(320, 240))), PlatformError);
 }
 
 }  // namespace

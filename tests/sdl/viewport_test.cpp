@@ -1,7 +1,7 @@
 // The viewport: the fitted rectangle and filtering plan per output size, and window points to virtual pixels.
 #include <gtest/gtest.h>
 
-#include "platform/soft/viewport.h"
+#include "soft/viewport.h"
 
 namespace platform {
 namespace {

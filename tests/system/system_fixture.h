@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "platform/image.h"
 #include "platform/services.h"
 #include "platform/text_font.h"

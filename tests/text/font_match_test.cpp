@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/soft/font_match.h"
+#include "text/font_match.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/soft/line_cache.h"
+#include "text/line_cache.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/soft/text_coverage.h"
+#include "text/text_coverage.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/soft/text_renderer.h"
+#include "text/text_renderer.h"
 
 namespace platform {
 namespace {

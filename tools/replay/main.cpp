@@ -13,7 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/executable_dir.h"
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "replay/replay_observer.h"
 #include "replay/replay_options.h"
 #include "replay/replay_script.h"

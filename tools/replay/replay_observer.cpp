@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "shell/korvel_order.h"
 
 namespace replay {

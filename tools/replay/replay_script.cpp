@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "replay/shot_list.h"
 #include "shell/korvel_order.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/executable_dir.h"
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
 #include "shell/korvel_order.h"
 

@@ -1,5 +1,5 @@
 // The headless tick clock: virtual milliseconds kept in 1/60 ms units, so each frame adds exactly 1000.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace platform {
 

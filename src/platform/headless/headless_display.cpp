@@ -1,5 +1,5 @@
 // The headless display: logs each call, fails the chosen step, and presents without waiting.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 #include <string>
 
@@ -54,7 +54,7 @@ void HeadlessDisplay::CreatePrimary(int width, int height) {
 
 void HeadlessDisplay::AttachBackBuffer() { Step(DisplayStep::AttachBackBuffer, "AttachBackBuffer"); }
 
-void HeadlessDisplay::Present(const Image& /*frame*/) {
+void HeadlessDisplay::Present(const PresentedFrame& /*frame*/) {
   // Presents are counted, not logged: a long run would otherwise grow the log without bound.
   ++flips_;
   clock_.AdvanceFrame();

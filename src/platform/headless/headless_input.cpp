@@ -1,5 +1,5 @@
 // The headless input source: a queue of scripted events, in the shapes the SDL back-end produces.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The headless back-end wired together: each service references the others it needs.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace platform {
 

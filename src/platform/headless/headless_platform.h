@@ -73,7 +73,7 @@ class HeadlessDisplay final : public DisplayDevice {
   void RestoreMode() override;
   void CreatePrimary(int width, int height) override;
   void AttachBackBuffer() override;
-  void Present(const Image& frame) override;
+  void Present(const PresentedFrame& frame) override;
 
   void FailAt(DisplayStep step) { failAt_ = step; }
   // Events to queue right after flip `frame` (1 = the first flip of the run) has been presented.

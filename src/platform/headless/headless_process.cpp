@@ -1,5 +1,5 @@
 // The headless termination: unwinds to whoever started the run, carrying the exit status.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace platform {
 

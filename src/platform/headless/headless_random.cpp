@@ -1,5 +1,5 @@
 // The headless random source: splitmix64, seeded, re-seeded from the virtual clock, queued values first.
-#include "platform/headless/headless_platform.h"
+#include "headless/headless_platform.h"
 
 namespace platform {
 

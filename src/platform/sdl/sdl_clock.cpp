@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 

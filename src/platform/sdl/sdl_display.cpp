@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 
@@ -311,7 +311,8 @@ void SdlDisplay::Draw(const Viewport& viewport) {
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
 }
 
-void SdlDisplay::Present(const Image& frame) {
+void SdlDisplay::Present(const PresentedFrame& presented) {
+  const Image& frame = presented.Pixels();
   if (screen_ == nullptr) throw PlatformError("cannot flip: no display mode is set");
   if (frame.width != width_ || frame.height != height_ ||
       frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {

@@ -1,7 +1,7 @@
 // SDL events become neutral input events at this one edge, and wait in order until polled.
 #include <SDL.h>
 
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The SDL back-end wired together: the display pumps the input at every presentation.
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "platform/platform.h"
-#include "platform/soft/flip_statistics.h"
-#include "platform/soft/frame_pacer.h"
-#include "platform/soft/viewport.h"
+#include "soft/flip_statistics.h"
+#include "soft/frame_pacer.h"
+#include "soft/viewport.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
 struct SDL_Window;
@@ -45,7 +45,7 @@ class SdlDisplay final : public DisplayDevice {
   void RestoreMode() override;
   void CreatePrimary(int width, int height) override;
   void AttachBackBuffer() override;
-  void Present(const Image& frame) override;
+  void Present(const PresentedFrame& frame) override;
 
   // Events are pumped through `pump` at every presentation (may be null).
   void SetEventPump(EventPump* pump) { pump_ = pump; }

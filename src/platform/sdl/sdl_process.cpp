@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 

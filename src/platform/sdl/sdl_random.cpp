@@ -1,5 +1,5 @@
 // Uniform random numbers in [0, 1), re-seeded from the high-resolution clock.
-#include "platform/sdl/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 namespace platform {
 

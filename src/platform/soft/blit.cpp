@@ -1,5 +1,5 @@
 // The software blits: nearest-neighbour stretch with an optional colour key, and rectangle fill.
-#include "platform/soft/blit.h"
+#include "soft/blit.h"
 
 #include <algorithm>
 #include <cstddef>

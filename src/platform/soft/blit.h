@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ddraw.h"
+#include "platform/rect.h"
 #include "platform/image.h"
 
 namespace platform {

@@ -1,5 +1,5 @@
 // The frame pacer's deadline arithmetic.
-#include "platform/soft/frame_pacer.h"
+#include "soft/frame_pacer.h"
 
 namespace platform {
 

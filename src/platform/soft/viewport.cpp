@@ -1,5 +1,5 @@
 // The viewport arithmetic: aspect-kept fit, the filtering plan, and window points back to virtual pixels.
-#include "platform/soft/viewport.h"
+#include "soft/viewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/ddraw.h"
+#include "platform/rect.h"
 #include "platform/services.h"
 
 namespace platform {

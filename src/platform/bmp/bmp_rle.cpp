@@ -1,5 +1,5 @@
 // RLE4 and RLE8 expansion for the BMP decoder, clipped to the image.
-#include "platform/soft/bmp_rle.h"
+#include "bmp/bmp_rle.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Face names to font files: our compiled-in aliases, then fontconfig, checked and with a fallback.
-#include "platform/soft/font_match.h"
+#include "text/font_match.h"
 
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>

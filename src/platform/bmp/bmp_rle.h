@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/image.h"
-#include "platform/soft/bmp_header.h"
+#include "bmp/bmp_header.h"
 
 namespace platform::bmp {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 namespace platform::bmp {
 

@@ -1,5 +1,5 @@
 // Validates BMP file and info headers into a BmpLayout before anything is allocated.
-#include "platform/soft/bmp_header.h"
+#include "bmp/bmp_header.h"
 
 #include <algorithm>
 #include <bit>

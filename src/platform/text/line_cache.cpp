@@ -1,5 +1,5 @@
 // The bounded cache of rendered lines: least recently used lines go first.
-#include "platform/soft/line_cache.h"
+#include "text/line_cache.h"
 
 #include <algorithm>
 #include <functional>

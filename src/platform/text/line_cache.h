@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/soft/text_coverage.h"
+#include "text/text_coverage.h"
 
 namespace platform {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/rect.h"
 #include "platform/text_font.h"
 
 namespace platform {
@@ -37,15 +38,6 @@ inline constexpr std::uint32_t DDFLIP_WAIT = 1;
 inline constexpr std::int32_t DD_OK = 0;
 inline constexpr std::int32_t DDERR_INVALIDRECT = 1;
 inline constexpr std::int32_t DDERR_INVALIDPARAMS = 2;
-
-// Left, top, right, bottom in pixels; right and bottom exclusive.
-struct RECT {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  bool operator==(const RECT&) const = default;
-};
 
 struct DDSCAPS2 {
   std::uint32_t caps = 0;

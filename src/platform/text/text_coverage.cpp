@@ -1,5 +1,5 @@
 // A rendered line as glyph coverage bytes, and its blend onto an XRGB8888 image in any colour.
-#include "platform/soft/text_coverage.h"
+#include "text/text_coverage.h"
 
 #include <algorithm>
 #include <cstring>

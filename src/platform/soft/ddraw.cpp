@@ -14,9 +14,9 @@
 
 #include "platform/error.h"
 #include "platform/platform.h"
-#include "platform/soft/blit.h"
-#include "platform/soft/bmp_decoder.h"
-#include "platform/soft/text_renderer.h"
+#include "soft/blit.h"
+#include "bmp/bmp_decoder.h"
+#include "text/text_renderer.h"
 
 namespace platform {
 
@@ -224,7 +224,7 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
   runs_.reset();
   back->runs_.reset();
   std::swap(pixels_, back->pixels_);
-  platform.display.Present(*pixels_);
+  platform.display.Present(CompleteFrame(*pixels_));
   if (platform.observer) platform.observer->OnFlip(*pixels_);
   platform.window.HandleCloseRequest();
   // No member is touched after this point.

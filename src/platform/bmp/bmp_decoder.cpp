@@ -15,13 +15,13 @@
 //   mask reads as 0. Channels expand so full scale is 255; alpha and unused bits are dropped.
 // - Refused as not decodable: embedded JPEG or PNG, OS/2 Huffman and RLE24, CMYK and unknown
 //   codings, 64 bits per pixel, bit fields on other depths, planes other than 1.
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 #include <array>
 #include <new>
 
-#include "platform/soft/bmp_header.h"
-#include "platform/soft/bmp_rle.h"
+#include "bmp/bmp_header.h"
+#include "bmp/bmp_rle.h"
 
 namespace platform {
 namespace {

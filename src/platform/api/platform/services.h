@@ -6,11 +6,12 @@
 
 #include "platform/image.h"
 #include "platform/input.h"
+#include "platform/presented_frame.h"
+#include "platform/rect.h"
 
 namespace platform {
 
 class DirectDrawSurface7;
-struct RECT;
 struct TextFont;
 
 // The display: the one place that waits. Each call that can fail raises PlatformError.
@@ -30,7 +31,7 @@ class DisplayDevice {
   // Attaches the one back buffer to the primary surface.
   virtual void AttachBackBuffer() = 0;
   // Shows the frame and returns at the next 60 Hz tick of the virtual display.
-  virtual void Present(const Image& frame) = 0;
+  virtual void Present(const PresentedFrame& frame) = 0;
 };
 
 // Milliseconds from an arbitrary origin, reduced modulo 2^32.

@@ -1,5 +1,5 @@
 // Text on software surfaces: face matching through fontconfig, glyphs by SDL2_ttf, a line cache.
-#include "platform/soft/text_renderer.h"
+#include "text/text_renderer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/soft/font_match.h"
-#include "platform/soft/line_cache.h"
-#include "platform/soft/text_coverage.h"
+#include "text/font_match.h"
+#include "text/line_cache.h"
+#include "text/text_coverage.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // StretchNearest: a whole decoded picture resized to a surface's size by nearest-neighbour sampling.
 #include <vector>
 
-#include "platform/soft/bmp_decoder.h"
+#include "bmp/bmp_decoder.h"
 
 namespace platform {
 

@@ -13,6 +13,7 @@
 #include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     Korvel_Order order(hp.services(), assets);
     observer.Watch(order);
     try {
-      status = platform::RunToExit([&] { order.Load(); });
+      status = platform::RunToExit([&] { Load(order); });
     } catch (const SoakStop&) {
       status = 0;
     }

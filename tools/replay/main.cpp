@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kStatusBadArguments = 2;
+constexpr int kStatusBadArguments = cli::kStatusBadArguments;
 constexpr int kStatusOutputFailed = 3;
 
 int Refuse(const std::string& why) {
@@ -55,17 +55,9 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& why)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  replay::OptionsResult parsed = replay::ParseOptions(args);
-  if (!parsed.ok) {
-    std::cerr << "korvel-replay: " << parsed.error << " (see korvel-replay --help)\n";
-    return kStatusBadArguments;
-  }
-  const replay::ReplayOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << replay::UsageText();
-    return 0;
-  }
+  replay::ReplayOptions options;
+  const cli::Program program = replay::ReplayProgram(options);
+  if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
 
   std::vector<replay::ScriptLine> script;
   if (options.scriptPath) {

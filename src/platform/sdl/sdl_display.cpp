@@ -136,6 +136,9 @@ void SdlDisplay::Connect() {
   if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
     throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
   }
+  // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
+  // uses: characters come from key codes. A table the user names is left alone.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -163,7 +166,7 @@ void SdlDisplay::Connect() {
 void SdlDisplay::CreateWindow() {
   // Full screen is the window manager's to grant; where there is none (a bare X server), only the
   // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
-  const SDL_Rect bounds = DisplayBounds(0);
+  const SDL_Rect bounds = DisplayBounds(options_.displayIndex);
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
   // Made ready for OpenGL where OpenGL may be drawn by a graphics card: an OpenGL renderer would
   // otherwise destroy and re-create the window, which then flickers and is, to the window system,
@@ -322,7 +325,7 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
-  Draw(FitViewport(outputWidth, outputHeight, width_, height_));
+  Draw(FitViewport(outputWidth, outputHeight, width_, height_, options_.scale));
   SDL_RenderPresent(renderer_);
 
   const std::int64_t shown = MonotonicNanoseconds();
@@ -340,7 +343,7 @@ std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY)
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return std::nullopt;
   return WindowPointToVirtual(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
-                              FitViewport(outputWidth, outputHeight, width_, height_), width_, height_);
+                              FitViewport(outputWidth, outputHeight, width_, height_, options_.scale), width_, height_);
 }
 
 void SdlDisplay::ApplyWindowedSize() {

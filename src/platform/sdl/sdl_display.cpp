@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "sdl/sdl_platform.h"
+#include "sdl/window_icon.h"
 
 namespace platform {
 
@@ -145,6 +146,7 @@ void SdlDisplay::Connect() {
     // Only these: SDL would otherwise fall back to its off-screen driver and run with nothing shown.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted.c_str());
   }
+  NameWindowClass();
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -187,6 +189,7 @@ void SdlDisplay::CreateWindow() {
   }
   if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
+  SetWindowIcon(window_);
 }
 
 void SdlDisplay::EnterFullScreen() {

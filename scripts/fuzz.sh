@@ -17,6 +17,10 @@ workers=${2:-$(( cores > 4 ? cores - 3 : 1 ))}
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${KORVEL_FUZZ_BUILD:-$root/build-fuzz}
 cxx=${CXX_FUZZ:-clang++}
+if ! command -v "$cxx" >/dev/null; then
+  echo "fuzz: $cxx is missing: install the Debian packages clang and libclang-rt-14-dev (scripts/install-deps.sh fuzz)" >&2
+  exit 1
+fi
 
 # A single allocation above this is a finding: the largest picture the caps allow is
 # 16 Mpixel x 4 bytes = 64 MiB, so only a size taken from an unchecked header can pass it.

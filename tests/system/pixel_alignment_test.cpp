@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "scene/scene.h"
 #include "system_fixture.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(PixelAlignment, EverySurfaceOfTheSceneAndTheShownFrame) {
   Rig rig(dir.str());
   rig.PrepareScene();
   rig.recorder.KeepShownFrame(1);
-  rig.order.RenderFrame();
+  RenderFrame(rig.order);
 
   std::vector<const platform::DirectDrawSurface7*> surfaces = {
       rig.order.PrimarySurface.get(), rig.order.BackBuffer.get(), rig.order.BackdropSurface.get(),

@@ -5,11 +5,15 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "soft/flip_statistics.h"
 #include "soft/frame_pacer.h"
+#include "sdl/display_options.h"
 #include "soft/viewport.h"
+#include "soft/vsync_decision.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
 struct SDL_Window;
@@ -47,6 +51,11 @@ class SdlDisplay final : public DisplayDevice {
   void AttachBackBuffer() override;
   void Present(const PresentedFrame& frame) override;
 
+  // The command line's choices; taken before Connect (the defaults are the run without flags).
+  void SetOptions(const DisplayOptions& options);
+  // Once connected: the line refusing a --display that names no monitor, or nothing.
+  std::optional<std::string> MonitorProblem() const;
+
   // Events are pumped through `pump` at every presentation (may be null).
   void SetEventPump(EventPump* pump) { pump_ = pump; }
   // True once Connect has succeeded and until Close.
@@ -70,6 +79,18 @@ class SdlDisplay final : public DisplayDevice {
   void ApplyWindowedSize();
   void Draw(const Viewport& viewport);
   bool EnsureUpscaleTarget(int upscale);
+  void DecideVsync(const std::string& rendererName);
+  void ProbeVsync(std::int64_t shown);
+  void Say(const std::string& line) const;
+  void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
+  int MonitorIndex() const;
+
+  DisplayOptions options_;
+  VsyncDecision vsync_;
+  std::vector<std::int64_t> vsyncProbe_;  // flip intervals while the vertical blank is on probation
+  std::int64_t lastShown_ = 0;
+  int saidOutputWidth_ = 0;  // the output size the last --verbose scale line was for
+  int saidOutputHeight_ = 0;
 
   EventPump* pump_ = nullptr;
   bool connected_ = false;

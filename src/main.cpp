@@ -1,5 +1,5 @@
-// The program: the command line, then the SDL platform and the main window, then the window's Load,
-// which ends the run.
+// The program: the command line, then the SDL platform and the main window, then the run (Load),
+// which ends through the window object.
 #include <iostream>
 
 #include "cli/korvel_options.h"
@@ -7,6 +7,7 @@
 #include "platform/executable_dir.h"
 #include "sdl/sdl_platform.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
   // The command line is read before anything touches the display: --help, --version and a bad
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
   const cli::Program program = cli::KorvelProgram(options);
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
 
-  platform::SdlPlatform sdl;
-  sdl.display.SetOptions(options.display);
+  platform::SdlPlatform sdl(options.display);
   if (options.display.displayGiven) {
     // Whether the monitor exists is known only once the display is open: a wrong number is still a
     // command line that cannot be used, refused before anything is shown.
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     sdl.terminator.Terminate(1);
   }
   Korvel_Order order(sdl.services(), appDir);
-  order.Load();
+  Load(order);
   // Load ends every run through the terminator; reaching here is a fault, not a success.
   std::cerr << "korvel: the run ended without shutting down\n";
   sdl.terminator.Terminate(1);

@@ -27,7 +27,7 @@ constexpr std::string_view kEpilogue =
 }  // namespace
 
 Program KorvelProgram(KorvelOptions& options) {
-  platform::DisplayOptions& display = options.display;
+  platform::SdlDisplayOptions& display = options.display;
   std::vector<Option> rows = {
       {"--windowed", "", "Start in a framed, resizable window (as Alt+Enter gives), not full screen.",
        [&display](const std::string&) {
@@ -41,7 +41,7 @@ Program KorvelProgram(KorvelOptions& options) {
        [&display](const std::string& value) {
          const auto n = ParseDecimal(value, 1000);
          if (!n) return "--display wants a monitor number from 0, not \"" + value + "\"";
-         display.display = static_cast<int>(*n);
+         display.displayIndex = static_cast<int>(*n);
          display.displayGiven = true;
          return std::string();
        }},

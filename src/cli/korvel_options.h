@@ -8,7 +8,7 @@ namespace cli {
 
 // What the command line asked of the demo. Every default is the run without arguments.
 struct KorvelOptions {
-  platform::DisplayOptions display;  // --windowed, --display, --scale, --vsync, --verbose
+  platform::SdlDisplayOptions display;  // --windowed, --display, --scale, --vsync, --verbose
 };
 
 // korvel's table of options, writing into `options`; `options` must outlive the program.

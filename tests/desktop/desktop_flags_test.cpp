@@ -21,7 +21,7 @@ TEST(DesktopFlags, WithoutFlagsTheDisplayIsAsBefore) {
   ASSERT_TRUE(ParseKorvel(options, {}).ok);
   EXPECT_FALSE(options.display.windowed);
   EXPECT_FALSE(options.display.displayGiven);
-  EXPECT_EQ(options.display.display, 0);
+  EXPECT_EQ(options.display.displayIndex, 0);
   EXPECT_EQ(options.display.scale, ScaleMode::kSharp);
   EXPECT_EQ(options.display.vsync, VsyncSetting::kAuto);
   EXPECT_FALSE(options.display.verbose);
@@ -34,7 +34,7 @@ TEST(DesktopFlags, EachFlagSetsItsChoice) {
   ASSERT_TRUE(outcome.ok) << outcome.error;
   EXPECT_TRUE(options.display.windowed);
   EXPECT_TRUE(options.display.displayGiven);
-  EXPECT_EQ(options.display.display, 1);
+  EXPECT_EQ(options.display.displayIndex, 1);
   EXPECT_EQ(options.display.scale, ScaleMode::kInteger);
   EXPECT_EQ(options.display.vsync, VsyncSetting::kOff);
   EXPECT_TRUE(options.display.verbose);

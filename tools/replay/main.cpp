@@ -19,6 +19,7 @@
 #include "replay/replay_script.h"
 #include "replay/trace_writer.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     Korvel_Order order(hp.services(), assetsDir);
     observer.Watch(order);
     try {
-      status = platform::RunToExit([&] { order.Load(); });
+      status = platform::RunToExit([&] { Load(order); });
       if (status == -1) {
         std::cerr << "korvel-replay: the run returned without ending\n";
         status = 1;

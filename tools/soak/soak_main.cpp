@@ -14,6 +14,7 @@
 #include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     Korvel_Order order(hp.services(), assets);
     observer.Watch(order);
     try {
-      status = platform::RunToExit([&] { order.Load(); });
+      status = platform::RunToExit([&] { Load(order); });
     } catch (const SoakStop&) {
       status = 0;
     }

@@ -1,4 +1,5 @@
-// What the user chose for the display on the command line; every default is the run without flags.
+// How the display is shown, as the command line chose. The defaults are the program's behaviour
+// when nothing is asked for.
 #pragma once
 
 #include "soft/viewport.h"
@@ -6,11 +7,11 @@
 
 namespace platform {
 
-struct DisplayOptions {
-  bool windowed = false;      // start as the framed, resizable window that Alt+Enter gives
-  int display = 0;            // the monitor, numbered from 0 as the window system lists them
-  bool displayGiven = false;  // --display was given: a monitor that does not exist is an error
-  ScaleMode scale = ScaleMode::kSharp;
+struct SdlDisplayOptions {
+  ScaleMode scale = ScaleMode::kSharp;  // how the virtual screen is scaled into the window
+  int displayIndex = 0;                 // the monitor that full screen covers (SDL's display index)
+  bool displayGiven = false;            // --display was given: a monitor that does not exist is an error
+  bool windowed = false;                // start as the framed, resizable window that Alt+Enter gives
   VsyncSetting vsync = VsyncSetting::kAuto;
   bool verbose = false;  // one line on standard error for each choice the display makes
 };

@@ -143,9 +143,8 @@ const char* FilterName(ScaleFilter filter) {
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
-void SdlDisplay::SetOptions(const DisplayOptions& options) {
-  options_ = options;
-  ReportMatchedFaces(options_.verbose ? SayMatchedFace : nullptr);
+SdlDisplay::SdlDisplay(const SdlDisplayOptions& options) : options_(options) {
+  if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -153,13 +152,13 @@ void SdlDisplay::Say(const std::string& line) const {
 }
 
 int SdlDisplay::MonitorIndex() const {
-  return options_.display >= 0 && options_.display < SDL_GetNumVideoDisplays() ? options_.display : 0;
+  return options_.displayIndex >= 0 && options_.displayIndex < SDL_GetNumVideoDisplays() ? options_.displayIndex : 0;
 }
 
 std::optional<std::string> SdlDisplay::MonitorProblem() const {
   if (!connected_) return std::nullopt;
   const int count = SDL_GetNumVideoDisplays();
-  if (options_.display >= 0 && options_.display < count) return std::nullopt;
+  if (options_.displayIndex >= 0 && options_.displayIndex < count) return std::nullopt;
   std::vector<MonitorInfo> monitors;
   for (int i = 0; i < count; ++i) {
     SDL_Rect bounds{0, 0, 0, 0};
@@ -167,7 +166,7 @@ std::optional<std::string> SdlDisplay::MonitorProblem() const {
     const char* name = SDL_GetDisplayName(i);
     monitors.push_back({name != nullptr ? name : "", bounds.x, bounds.y, bounds.w, bounds.h});
   }
-  return MonitorRefusal(options_.display, monitors);
+  return MonitorRefusal(options_.displayIndex, monitors);
 }
 
 void SdlDisplay::Connect() {
@@ -188,6 +187,9 @@ void SdlDisplay::Connect() {
   if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
     throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
   }
+  // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
+  // uses: characters come from key codes. A table the user names is left alone.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

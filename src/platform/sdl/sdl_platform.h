@@ -10,8 +10,8 @@
 
 #include "platform/platform.h"
 #include "soft/flip_statistics.h"
-#include "soft/frame_pacer.h"
 #include "sdl/display_options.h"
+#include "soft/frame_pacer.h"
 #include "soft/viewport.h"
 #include "soft/vsync_decision.h"
 
@@ -23,11 +23,6 @@ union SDL_Event;
 
 namespace platform {
 
-// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC).
-std::int64_t MonotonicNanoseconds();
-// Returns at `deadline` (monotonic nanoseconds) or just after: sleeps to about 1 ms before it, then spins.
-void SleepUntil(std::int64_t deadline);
-
 // Takes the SDL events that have arrived; the display calls it at every presentation.
 class EventPump {
  public:
@@ -38,7 +33,7 @@ class EventPump {
 // The window, the renderer and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  SdlDisplay() = default;
+  explicit SdlDisplay(const SdlDisplayOptions& options = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -51,8 +46,6 @@ class SdlDisplay final : public DisplayDevice {
   void AttachBackBuffer() override;
   void Present(const PresentedFrame& frame) override;
 
-  // The command line's choices; taken before Connect (the defaults are the run without flags).
-  void SetOptions(const DisplayOptions& options);
   // Once connected: the line refusing a --display that names no monitor, or nothing.
   std::optional<std::string> MonitorProblem() const;
 
@@ -85,13 +78,13 @@ class SdlDisplay final : public DisplayDevice {
   void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
   int MonitorIndex() const;
 
-  DisplayOptions options_;
   VsyncDecision vsync_;
   std::vector<std::int64_t> vsyncProbe_;  // flip intervals while the vertical blank is on probation
   std::int64_t lastShown_ = 0;
   int saidOutputWidth_ = 0;  // the output size the last --verbose scale line was for
   int saidOutputHeight_ = 0;
 
+  SdlDisplayOptions options_;
   EventPump* pump_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
@@ -165,7 +158,7 @@ class SdlTerminator final : public ProcessTerminator {
 // All of the above, wired together, with the main window.
 class SdlPlatform {
  public:
-  SdlPlatform();
+  explicit SdlPlatform(const SdlDisplayOptions& displayOptions = {});
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 

@@ -5,11 +5,15 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "soft/flip_statistics.h"
+#include "sdl/display_options.h"
 #include "soft/frame_pacer.h"
 #include "soft/viewport.h"
+#include "soft/vsync_decision.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
 struct SDL_Window;
@@ -18,11 +22,6 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace platform {
-
-// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC).
-std::int64_t MonotonicNanoseconds();
-// Returns at `deadline` (monotonic nanoseconds) or just after: sleeps to about 1 ms before it, then spins.
-void SleepUntil(std::int64_t deadline);
 
 // Takes the SDL events that have arrived; the display calls it at every presentation.
 class EventPump {
@@ -34,7 +33,7 @@ class EventPump {
 // The window, the renderer and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  SdlDisplay() = default;
+  explicit SdlDisplay(const SdlDisplayOptions& options = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -46,6 +45,9 @@ class SdlDisplay final : public DisplayDevice {
   void CreatePrimary(int width, int height) override;
   void AttachBackBuffer() override;
   void Present(const PresentedFrame& frame) override;
+
+  // Once connected: the line refusing a --display that names no monitor, or nothing.
+  std::optional<std::string> MonitorProblem() const;
 
   // Events are pumped through `pump` at every presentation (may be null).
   void SetEventPump(EventPump* pump) { pump_ = pump; }
@@ -70,7 +72,19 @@ class SdlDisplay final : public DisplayDevice {
   void ApplyWindowedSize();
   void Draw(const Viewport& viewport);
   bool EnsureUpscaleTarget(int upscale);
+  void DecideVsync(const std::string& rendererName);
+  void ProbeVsync(std::int64_t shown);
+  void Say(const std::string& line) const;
+  void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
+  int MonitorIndex() const;
 
+  VsyncDecision vsync_;
+  std::vector<std::int64_t> vsyncProbe_;  // flip intervals while the vertical blank is on probation
+  std::int64_t lastShown_ = 0;
+  int saidOutputWidth_ = 0;  // the output size the last --verbose scale line was for
+  int saidOutputHeight_ = 0;
+
+  SdlDisplayOptions options_;
   EventPump* pump_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
@@ -144,7 +158,7 @@ class SdlTerminator final : public ProcessTerminator {
 // All of the above, wired together, with the main window.
 class SdlPlatform {
  public:
-  SdlPlatform();
+  explicit SdlPlatform(const SdlDisplayOptions& displayOptions = {});
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bmp/bmp_decoder.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -219,9 +220,8 @@ int RunGenerator(const fs::path& dir) {
 }
 
 TEST(ArtPictures, TwoRunsOfTheGeneratorGiveTheBuildsBytes) {
-  char pattern[] = "/tmp/korvel-art-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path root(pattern);
+  const korvel_test::TempDir temp;
+  const fs::path& root = temp.path();
   const fs::path first = root / "first", second = root / "second";
   fs::create_directories(first);
   fs::create_directories(second);
@@ -237,7 +237,6 @@ TEST(ArtPictures, TwoRunsOfTheGeneratorGiveTheBuildsBytes) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(first)) ++files;
   EXPECT_EQ(files, AllPictures().size()) << "the generator writes the 42 pictures and nothing else";
-  fs::remove_all(root);
 }
 
 TEST(ArtPictures, GeneratorRefusesAnUnwritableDirectory) {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using behaviour_test::SceneRig;
-using behaviour_test::ShownFrame;
+using korvel_test::Rig;
+using korvel_test::ShownFrame;
 using behaviour_test::SpyRandom;
 
 TEST(TrackingFrameFor, Bounds) {
@@ -60,7 +60,7 @@ TEST(KickPoses, MoveTheBall24UpAnd76Right) {
 // A window in tracking mode, the ball behind the babe, the timers just renewed.
 class BabeTest : public ::testing::Test {
  protected:
-  BabeTest() : rig(nullptr, &random) {
+  BabeTest() : rig({.random = &random}) {
     rig.SetStartValues();
     Korvel_Order& o = rig.order;
     o.BallSize = 0.75f;
@@ -76,7 +76,7 @@ class BabeTest : public ::testing::Test {
     UpdateScene(rig.order);
   }
   SpyRandom random;
-  SceneRig rig;
+  Rig rig;
   Korvel_Order& o = rig.order;
 };
 
@@ -86,12 +86,12 @@ TEST_F(BabeTest, TheKickTestReadsTheFrameOfThePreviousStep) {
   o.bFrame = 2;  // the first step after a reaction: frame 2 never kicks
   BabePass();
   EXPECT_EQ(o.bFrame, 4);
-  EXPECT_EQ(rig.recorder.frames.size(), 0u);
+  EXPECT_EQ(rig.recorder.flips, 0);
   EXPECT_EQ(o.Korvel, 1);
   // Nor at a boundary position with a kicking frame.
   o.aLeft = 240;
   BabePass();
-  EXPECT_EQ(rig.recorder.frames.size(), 0u);
+  EXPECT_EQ(rig.recorder.flips, 0);
   EXPECT_EQ(o.bFrame, 4);
 }
 
@@ -112,7 +112,7 @@ TEST_F(KickTest, WorkedExamplePoseByPose) {
     int frames;
   };
   std::vector<Pose> poses;
-  for (const ShownFrame& frame : rig.recorder.frames) {
+  for (const ShownFrame& frame : rig.recorder.Poses()) {
     ASSERT_TRUE(frame.ballDst.has_value());
     if (poses.empty() || poses.back().shown.ballLabel != frame.ballLabel ||
         poses.back().shown.babeLabel != frame.babeLabel || *poses.back().shown.ballDst != *frame.ballDst) {
@@ -177,7 +177,7 @@ TEST_F(KickTest, WorkedExamplePoseByPose) {
   EXPECT_EQ(o.aFrame, 7);
   EXPECT_EQ(o.bFrame, 5);  // a tracking step at once, at 328
   EXPECT_EQ(o.aLeft, 330);
-  EXPECT_EQ(rig.recorder.frames.size(), 65u);  // no further kick
+  EXPECT_EQ(rig.recorder.flips, 65);  // no further kick
 }
 
 TEST_F(KickTest, FromEitherEndOfTheReach) {
@@ -207,7 +207,7 @@ TEST_F(KickTest, ClicksDuringTheKickChangeNothing) {
     rig.headless.display.ScheduleInput(flip, {platform::InputEvent::Kind::ButtonUp, 0, 200, 380, 2});
   }
   BabePass();
-  EXPECT_EQ(rig.recorder.frames.size(), 65u);
+  EXPECT_EQ(rig.recorder.flips, 65);
   EXPECT_EQ(o.Korvel, 3);
   EXPECT_EQ(o.Fidget, kTrue);
   EXPECT_EQ(o.ClickState[0], kFalse);
@@ -219,7 +219,7 @@ TEST_F(KickTest, TheSpaceBarEndsTheRunInTheMiddleOfAPose) {
   o.aLeft = 250, o.aTop = 200, o.bFrame = 4;
   rig.headless.display.ScheduleInput(10, {platform::InputEvent::Kind::Key, 32, 0, 0, 1});
   EXPECT_EQ(platform::RunToExit([&] { BabePass(); }), 0);
-  EXPECT_EQ(rig.recorder.frames.size(), 10u);  // the fourth pose's second frame; nothing after it
+  EXPECT_EQ(rig.recorder.flips, 10);  // the fourth pose's second frame; nothing after it
   EXPECT_EQ(o.Korvel, 1);
   EXPECT_EQ(o.BallSurfaces.size(), 1u);  // released
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using behaviour_test::SceneRig;
+using korvel_test::Rig;
 using behaviour_test::SpyRandom;
 
 float FloatOfBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
@@ -164,9 +164,9 @@ TEST(TestBounces, StrictLimitsBothAxesAndNoClamp) {
 // UpdateScene on a window object without surfaces: nothing in it draws outside the kick.
 class UpdateSceneTest : public ::testing::Test {
  protected:
-  UpdateSceneTest() : rig(nullptr, &random) { rig.SetStartValues(); }
+  UpdateSceneTest() : rig({.random = &random}) { rig.SetStartValues(); }
   SpyRandom random;
-  SceneRig rig;
+  Rig rig;
   Korvel_Order& o = rig.order;
 };
 
@@ -199,7 +199,7 @@ TEST_F(UpdateSceneTest, TheFirstBounceComesOnTheSecondOrThirdPass) {
     int bouncePass;
   };
   for (const Row& row : {Row{0.0f, 3, 3}, Row{0.2f, 5, 3}, Row{0.34f, 6, 2}, Row{0.99f, 12, 2}}) {
-    SceneRig fresh(nullptr, &random);
+    Rig fresh({.random = &random});
     fresh.SetStartValues();
     Korvel_Order& f = fresh.order;
     random.Queue({row.r, 0.5f});

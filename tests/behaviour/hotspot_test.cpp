@@ -10,7 +10,7 @@
 
 namespace {
 
-using behaviour_test::SceneRig;
+using korvel_test::Rig;
 using behaviour_test::SpyRandom;
 
 // Everything either handler may write, to tell "nothing changed" from a partial change.
@@ -21,7 +21,7 @@ auto HandlerState(const Korvel_Order& o) {
 
 class HotspotTest : public ::testing::Test {
  protected:
-  HotspotTest() : rig(nullptr, &random) {
+  HotspotTest() : rig({.random = &random}) {
     rig.SetStartValues();
     o.ChangeDirection = kFalse;
     o.updateMemory.BallStep = 5, o.updateMemory.RightLimit = 570, o.updateMemory.BottomLimit = 400;
@@ -45,7 +45,7 @@ class HotspotTest : public ::testing::Test {
     UpdateScene(o);
   }
   SpyRandom random;
-  SceneRig rig;
+  Rig rig;
   Korvel_Order& o = rig.order;
 };
 
@@ -132,7 +132,7 @@ TEST_F(HotspotTest, WhatTheGuardsTakeByTheBabesState) {
 TEST_F(HotspotTest, ADoubleClickDuringTheReactionThatAClickStarted) {
   for (const auto& [before, afterClick, after] : {std::tuple<Integer, Integer, Integer>{0, 0, 1}, {1, 0, 2},
                                                  {2, 1, 3}, {3, 2, 3}}) {
-    SceneRig fresh(nullptr, &random);
+    Rig fresh({.random = &random});
     fresh.SetStartValues();
     Korvel_Order& f = fresh.order;
     f.aLeft = 300, f.aTop = 200, f.ChangeDirection = kFalse;

@@ -10,24 +10,24 @@
 
 namespace {
 
-using behaviour_test::SceneRig;
+using korvel_test::Rig;
 
 // The state when the main loop starts, with the scene's pictures stood in for by one empty surface
 // each, which is all the check looks at.
-void StartState(SceneRig& rig) {
+void StartState(Rig& rig) {
   rig.SetStartValues();
   rig.order.BallSurfaces.assign(15, nullptr);
   rig.order.BabeSurfaces.assign(23, nullptr);
 }
 
 TEST(BrokenInvariants, NoneInSoundStates) {
-  SceneRig rig;
+  Rig rig;
   StartState(rig);
   EXPECT_EQ(BrokenInvariants(rig.order), "");
 
   Korvel_Order& o = rig.order;
   // During the splash aFrame counts frames, before the ball's frames exist.
-  SceneRig splash;
+  Rig splash;
   splash.SetStartValues();
   splash.order.aFrame = 1500;
   EXPECT_EQ(BrokenInvariants(splash.order), "");
@@ -86,7 +86,7 @@ TEST(BrokenInvariants, NamesEachBrokenOne) {
       {"VarySpeedA is negative", [](Korvel_Order& o) { o.VarySpeedA = -10; }},
   };
   for (const Row& row : rows) {
-    SceneRig rig;
+    Rig rig;
     StartState(rig);
     row.breakIt(rig.order);
     EXPECT_NE(BrokenInvariants(rig.order).find(row.expected), std::string::npos)

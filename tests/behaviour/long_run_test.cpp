@@ -17,7 +17,7 @@
 
 namespace {
 
-using behaviour_test::PictureDir;
+using korvel_test::PictureDir;
 using Kind = platform::InputEvent::Kind;
 
 constexpr std::int64_t kSplashFrames = 2000;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using behaviour_test::SceneRig;
+using korvel_test::Rig;
 using behaviour_test::ScriptedClock;
 
 constexpr std::uint32_t kWrap = 0xFFFFFFFFu;  // 2^32 - 1
@@ -160,7 +160,7 @@ class HoldPoseTest : public ::testing::Test {
     rig.SetStartValues();
     rig.LoadScene();
   }
-  SceneRig rig;
+  Rig rig;
 };
 
 TEST_F(HoldPoseTest, FramesPerHoldOnTheHeadlessClock) {
@@ -168,16 +168,16 @@ TEST_F(HoldPoseTest, FramesPerHoldOnTheHeadlessClock) {
   // than VarySpeedA ms since its start, including the frame of the pass in which timer A fires.
   struct Row {
     Variant varySpeedA;
-    std::size_t frames;
+    std::int64_t frames;
   };
   for (const Row row : {Row{0, 2}, Row{10, 2}, Row{16, 2}, Row{17, 3}, Row{30, 3}, Row{45, 4}, Row{50, 5},
                         Row{60, 5}, Row{75, 6}, Row{90, 7}}) {
     Korvel_Order& o = rig.order;
-    const std::size_t before = rig.recorder.frames.size();
+    const std::int64_t before = rig.recorder.flips;
     o.VarySpeedA = row.varySpeedA;
     o.AdvanceA = kTrue;  // a firing left over: the hold must not take it as its own
     HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
-    EXPECT_EQ(rig.recorder.frames.size() - before, row.frames) << "VarySpeedA " << row.varySpeedA;
+    EXPECT_EQ(rig.recorder.flips - before, row.frames) << "VarySpeedA " << row.varySpeedA;
     EXPECT_EQ(o.AdvanceA, kTrue);
   }
 }
@@ -192,8 +192,8 @@ TEST_F(HoldPoseTest, TheSceneStandsStillWhileTimerBKeepsFiring) {
   o.AdvanceB = kFalse;
   o.LastTickB = static_cast<Long>(rig.headless.clock.GetTickCount());
   HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
-  ASSERT_EQ(rig.recorder.frames.size(), 6u);
-  for (const auto& frame : rig.recorder.frames) {
+  ASSERT_EQ(rig.recorder.flips, 6);
+  for (const auto& frame : rig.recorder.Poses()) {
     ASSERT_TRUE(frame.ballDst.has_value());
     EXPECT_EQ(*frame.ballDst, (platform::RECT{300, 200, 375, 275}));
     EXPECT_EQ(frame.ballLabel, "ball6.bmp");
@@ -206,7 +206,7 @@ TEST_F(HoldPoseTest, TheSceneStandsStillWhileTimerBKeepsFiring) {
 
 TEST(HoldPose, ThresholdZeroReturnsAfterTheFirstCheckThatSeesTimeMoveOn) {
   ScriptedClock clock;
-  SceneRig rig(&clock);
+  Rig rig({.clock = &clock});
   rig.SetStartValues();
   rig.LoadScene();
   Korvel_Order& o = rig.order;
@@ -216,13 +216,13 @@ TEST(HoldPose, ThresholdZeroReturnsAfterTheFirstCheckThatSeesTimeMoveOn) {
   // The mark, then a check in the same millisecond (A, B), then one a millisecond later (A, A's mark, B).
   clock.Queue({5000, 5000, 5000, 5001, 5001, 5001});
   HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
-  EXPECT_EQ(rig.recorder.frames.size(), 2u);
+  EXPECT_EQ(rig.recorder.flips, 2);
   EXPECT_EQ(o.LastTickA, 5001);
 
   // When the clock has already moved on at the first check, the one frame of that pass is all.
   clock.Queue({6000, 6001, 6001, 6001});
   HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
-  EXPECT_EQ(rig.recorder.frames.size(), 3u);
+  EXPECT_EQ(rig.recorder.flips, 3);
 }
 
 }  // namespace

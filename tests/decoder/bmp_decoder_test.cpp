@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "allocation_probe.h"
-#include "bmp_builder.h"
+#include "support/bmp_builder.h"
 #include "bmp/bmp_decoder.h"
 #include "bmp/bmp_header.h"
 

@@ -57,7 +57,6 @@ class ExitsTest : public ::testing::Test {
   void SetUp() override {
     program_ = std::string(KORVEL_BIN_DIR) + "/korvel";
     ASSERT_TRUE(fs::exists(program_)) << "the program was not built: " << program_;
-    ASSERT_FALSE(scratch_.Path().empty()) << "no temporary directory";
   }
 
   // Starts a private X server (skipping the test plainly where Xvfb is missing) and connects to it.
@@ -78,12 +77,12 @@ class ExitsTest : public ::testing::Test {
     return std::make_unique<ChildProcess>(program, set,
                                           std::vector<std::string>{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                                    "KORVEL_FLIP_STATS"},
-                                          scratch_.Path());
+                                          scratch_.str());
   }
 
   // A copy of the program and its pictures in a directory of its own, to break one picture in.
   std::string CopyOfTheProgram() {
-    const fs::path dir = fs::path(scratch_.Path()) / "copy";
+    const fs::path dir = fs::path(scratch_.str()) / "copy";
     fs::create_directories(dir);
     for (const fs::directory_entry& entry : fs::directory_iterator(KORVEL_BIN_DIR)) {
       if (entry.path().extension() == ".bmp") fs::copy_file(entry.path(), dir / entry.path().filename());

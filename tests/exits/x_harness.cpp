@@ -304,16 +304,3 @@ bool XClient::SendCloseRequest(unsigned long window) {
   return sent;
 }
 
-// ---------------------------------------------------------------------------------------------
-// TempDir
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvel-exits-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 // A private X server on a display number that the server picks itself; stopped on destruction.
 class XvfbServer {
  public:
@@ -85,13 +87,5 @@ class XClient {
   struct _XDisplay* display_ = nullptr;
 };
 
-// A fresh directory under the system's temporary directory; removed with its contents on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// The support library's temporary directory.
+using korvel_test::TempDir;

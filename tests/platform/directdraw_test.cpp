@@ -13,66 +13,21 @@
 #include "platform/ddraw.h"
 #include "platform/error.h"
 #include "headless/headless_platform.h"
+#include "support/bmp_builder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using namespace platform;
 namespace fs = std::filesystem;
 
-void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
 // A 24-bit bottom-up BMP of `image` (0x00RRGGBB pixels), rows padded to four bytes.
 std::vector<std::uint8_t> Bmp24(const Image& image) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
-  const std::uint32_t dataSize = stride * static_cast<std::uint32_t>(image.height);
-  std::vector<std::uint8_t> b;
-  b.push_back('B');
-  b.push_back('M');
-  Put32(b, 54 + dataSize);
-  Put32(b, 0);
-  Put32(b, 54);
-  Put32(b, 40);
-  Put32(b, static_cast<std::uint32_t>(image.width));
-  Put32(b, static_cast<std::uint32_t>(image.height));
-  Put16(b, 1);
-  Put16(b, 24);
-  Put32(b, 0);
-  Put32(b, dataSize);
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, 0);
-  Put32(b, 0);
-  for (int y = image.height - 1; y >= 0; --y) {
-    std::uint32_t written = 0;
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t p = image.At(x, y);
-      b.push_back(p & 0xFF);
-      b.push_back((p >> 8) & 0xFF);
-      b.push_back((p >> 16) & 0xFF);
-      written += 3;
-    }
-    for (; written < stride; ++written) b.push_back(0);
-  }
-  return b;
+  return bmptest::Bmp24(image.width, image.height, [&](int x, int y) { return image.At(x, y); });
 }
 
 class DirectDrawTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("korvel-ddraw-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = (dir / name).string();
     std::ofstream out(path, std::ios::binary);
@@ -102,7 +57,8 @@ class DirectDrawTest : public ::testing::Test {
     return "";
   }
 
-  fs::path dir;
+  korvel_test::TempDir temp;
+  const fs::path& dir = temp.path();
   HeadlessPlatform hp;
   std::unique_ptr<DirectX7> root;
 };

@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "replay/png_shot.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "korvel-png-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
-}
 
 std::vector<char> Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,8 +51,8 @@ TEST(PngShot, NamesHaveSixDigits) {
 }
 
 TEST(PngShot, WritesExactPixelsRepeatably) {
-  fs::path dir = TempDir();
-  ASSERT_FALSE(dir.empty());
+  const korvel_test::TempDir temp;
+  const fs::path& dir = temp.path();
   // Distinct channels and a top byte that must be ignored; 3 x 2 catches swapped axes.
   platform::Image frame(3, 2);
   frame.pixels = {0xFF102030, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00010203};

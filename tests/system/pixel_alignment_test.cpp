@@ -6,7 +6,7 @@
 
 #include "platform/image.h"
 #include "scene/scene.h"
-#include "system_fixture.h"
+#include "fixture_pictures.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void ExpectAligned(const platform::DirectDrawSurface7& surface) {
 TEST(PixelAlignment, EverySurfaceOfTheSceneAndTheShownFrame) {
   TempDir dir;
   korvel_test::WriteFixturePictures(dir.path());
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.PrepareScene();
   rig.recorder.KeepShownFrame(1);
   RenderFrame(rig.order);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "system_fixture.h"
+#include "fixture_pictures.h"
 #include "scene/scene.h"
 
 namespace {
@@ -17,7 +17,7 @@ class RenderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     korvel_test::WriteFixturePictures(dir.path());
-    rig = std::make_unique<Rig>(dir.str());
+    rig = std::make_unique<Rig>(korvel_test::RigSetup{.appDir = dir.str()});
     rig->PrepareScene();
   }
   // Draws one frame and returns the pixels it showed.
@@ -217,7 +217,7 @@ TEST(RenderFrameRealPicturesTest, TheFirstFrameOfTheRealPicturesShowsTheBallAtTh
   if (!std::filesystem::exists(bin + "/background.bmp")) {
     GTEST_SKIP() << "the generated pictures are not in " << bin;
   }
-  Rig rig(bin);
+  Rig rig({.appDir = bin});
   rig.PrepareScene();
   rig.recorder.KeepShownFrame(1);
   RenderFrame(rig.order);

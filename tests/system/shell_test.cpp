@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "system_fixture.h"
+#include "fixture_pictures.h"
 #include "shell/main_loop.h"
 
 namespace {
@@ -39,7 +39,7 @@ class InitializeDirectXFailureTest : public ShellTest, public ::testing::WithPar
 
 TEST_P(InitializeDirectXFailureTest, GivesBackWhatWasTakenAndEndsWithStatusOne) {
   const FailureCase& c = GetParam();
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.headless.display.FailAt(c.step);
   EXPECT_EQ(platform::RunToExit([&] { InitializeDirectX(rig.order); }), 1);
 
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"primary"}}));
 
 TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   InitializeDirectX(rig.order);
   const Korvel_Order& o = rig.order;
   EXPECT_EQ(rig.recorder.flips, 2000);
@@ -100,7 +100,7 @@ TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
 }
 
 TEST_F(ShellTest, TheSplashDrawsItsPictureAndElevenTextsInEachOf2000Frames) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.recorder.KeepShownFrame(1);
   rig.recorder.KeepShownFrame(2);
   InitializeDirectX(rig.order);
@@ -155,7 +155,7 @@ TEST_F(ShellTest, TheSplashDrawsItsPictureAndElevenTextsInEachOf2000Frames) {
 }
 
 TEST_F(ShellTest, RestoreWindowsGUIReleasesInOrderThenGivesBackTheDisplay) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.PrepareScene();
   const std::size_t callsBefore = rig.headless.display.Calls().size();
   EXPECT_EQ(platform::RunToExit([&] { rig.order.RestoreWindowsGUI(0); }), 0);
@@ -189,7 +189,7 @@ class RestoreFailureTest : public ShellTest, public ::testing::WithParamInterfac
 
 TEST_P(RestoreFailureTest, AFailingDisplayStepSkipsTheRestAndEndsWithStatusOne) {
   const RestoreFailureCase& c = GetParam();
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.TakeDisplay();
   const std::size_t callsBefore = rig.headless.display.Calls().size();
   rig.headless.display.FailAt(c.step);
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreFailureCase{DisplayStep::RestoreMode, 1, {"RestoreMode"}, false}));
 
 TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.TakeDisplay();
   for (int code : {27, 13, 0, 31, 33, 65, 97, -32, 288}) {
     EXPECT_EQ(platform::RunToExit([&] { rig.order.KeyPress(static_cast<Integer>(code)); }), -1) << code;
@@ -223,7 +223,7 @@ TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
   EXPECT_EQ(platform::RunToExit([&] { rig.order.KeyPress(32); }), 0);
   EXPECT_EQ(rig.recorder.releases, (std::vector<std::string>{"primary", "backbuffer"}));
 
-  Rig closing(dir.str());
+  Rig closing({.appDir = dir.str()});
   closing.TakeDisplay();
   EXPECT_EQ(platform::RunToExit([&] { closing.order.CloseRequest(); }), 0);
   EXPECT_EQ(closing.recorder.releases, (std::vector<std::string>{"primary", "backbuffer"}));
@@ -231,7 +231,7 @@ TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
 }
 
 TEST_F(ShellTest, TheWindowIsWiredToTheHandlers) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   const platform::Window& window = rig.headless.window;
   EXPECT_EQ(window.hotspot.rect, (platform::RECT{168, 352, 249, 409}));
   EXPECT_TRUE(window.KeyPress && window.CloseRequest && window.hotspot.Click && window.hotspot.DblClick);
@@ -240,7 +240,7 @@ TEST_F(ShellTest, TheWindowIsWiredToTheHandlers) {
 // Whole runs through the Load handler.
 
 TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.headless.display.ScheduleInput(5, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 2001);
@@ -263,7 +263,7 @@ TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
 }
 
 TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   rig.headless.display.ScheduleInput(10, platform::InputEvent{platform::InputEvent::Kind::Close});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 10) << "the flip that brought the request ends the run";
@@ -274,7 +274,7 @@ TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) 
 
 TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
   std::filesystem::remove(dir.path() / "splash.bmp");
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 0);
   const std::string line = rig.errors.str();
@@ -288,7 +288,7 @@ TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
 
 TEST_F(ShellTest, AMissingSeventhBallFrameEndsTheRunAfterTheSplashWithSevenFramesLoaded) {
   std::filesystem::remove(dir.path() / "ball7.bmp");
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 2000);
   std::vector<std::string> expected{Path("splash.bmp")};
@@ -302,7 +302,7 @@ TEST_F(ShellTest, AMissingSeventhBallFrameEndsTheRunAfterTheSplashWithSevenFrame
 }
 
 TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   // Input scripted at a flip is handled in that frame's message processing: other keys at the first
   // scene frame do nothing, the space bar at the fifth ends the run there.
   for (int code : {27, 13, 65}) {
@@ -318,7 +318,7 @@ TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
 }
 
 TEST_F(ShellTest, AClickOnTheHotspotReachesItsHandlerAndTheBadgeShowsInTheNextFrame) {
-  Rig rig(dir.str());
+  Rig rig({.appDir = dir.str()});
   auto at = [](platform::InputEvent::Kind kind, int x, int y) { return platform::InputEvent{kind, 0, x, y, 1}; };
   // A click beside the hotspot, then one inside it, both handled after the first scene frame.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{250, 380}, {200, 380}}) {

@@ -1,5 +1,5 @@
 // Process and file helpers for the tests that run korvel-replay as users do.
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,16 +18,6 @@ extern char** environ;
 namespace replay_test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "korvel-replay-test-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) fs::remove_all(path_, ec);
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);

@@ -1,7 +1,8 @@
-// The BMP file builder of the decoder tests.
-#include "bmp_builder.h"
+// The BMP file builder of the tests.
+#include "support/bmp_builder.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 namespace bmptest {
@@ -109,6 +110,31 @@ std::vector<std::uint8_t> Le32(const std::vector<std::uint32_t>& pixels) {
 
 void Poke32(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) file.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::vector<std::uint8_t> Bmp24(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+  std::vector<std::vector<std::uint8_t>> rows;
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<std::uint32_t> row;
+    for (int x = 0; x < width; ++x) row.push_back(colour(x, y));
+    rows.push_back(Bgr(row));
+  }
+  BmpFields fields;
+  fields.width = width;
+  fields.height = height;
+  fields.pixels = PadRows(rows);
+  return BuildBmp(fields);
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteBmp(const std::filesystem::path& path, int width, int height,
+              const std::function<std::uint32_t(int, int)>& colour) {
+  WriteBytes(path, Bmp24(width, height, colour));
 }
 
 }  // namespace bmptest

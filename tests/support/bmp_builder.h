@@ -1,7 +1,10 @@
-// Builds small BMP files field by field, so that each test states the bytes it feeds the decoder.
+// Builds BMP files: field by field, so that a decoder test states the bytes it feeds the decoder,
+// or as a plain 24-bit picture of a given colour pattern for the tests that only need a picture.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,5 +43,16 @@ std::vector<std::uint8_t> Le32(const std::vector<std::uint32_t>& pixels);
 
 // Sets the 32-bit little-endian field at `offset` of a built file (for corrupting one field).
 void Poke32(std::vector<std::uint8_t>& file, std::size_t offset, std::uint32_t value);
+
+// A 24-bit bottom-up file (40-byte header, rows padded to 4 bytes) of width x height whose pixel at
+// x, y (y = 0 at the top) is colour(x, y), 0x00RRGGBB.
+std::vector<std::uint8_t> Bmp24(int width, int height, const std::function<std::uint32_t(int, int)>& colour);
+
+// Writes `bytes` to `path`; raises std::runtime_error when it cannot.
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Bmp24 written to `path`.
+void WriteBmp(const std::filesystem::path& path, int width, int height,
+              const std::function<std::uint32_t(int, int)>& colour);
 
 }  // namespace bmptest

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace replay_test {
 
 struct ToolRun {
@@ -22,19 +24,8 @@ ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, c
 // Runs KORVEL_BIN_DIR/korvel-replay with `args`, its working directory `cwd` (empty: inherited).
 ToolRun RunReplay(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
 
-// A fresh empty directory under the system's temporary directory, removed when this object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+// The support library's temporary directory.
+using korvel_test::TempDir;
 
 // Writes `text` to `path`.
 void WriteFile(const std::string& path, const std::string& text);

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue
   xvfb xdotool x11-utils
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()

@@ -6,31 +6,29 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "cli/option_parser.h"
 #include "contact_sheet.h"
 #include "pictures.h"
 
-namespace {
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: korvel_art --out DIR [--contact-sheet FILE.png] [--mockup FILE.png]\n"
-               "Draws ball0..14.bmp, babe0..22.bmp, sign.bmp, rocks.bmp, background.bmp and splash.bmp into DIR.\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::string outDir, contactSheet, mockup;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage();
-    if (arg == "--out") outDir = argv[++i];
-    else if (arg == "--contact-sheet") contactSheet = argv[++i];
-    else if (arg == "--mockup") mockup = argv[++i];
-    else return Usage();
-  }
-  if (outDir.empty()) return Usage();
+  const cli::Program program{
+      .name = "korvel_art",
+      .summary = "Draws ball0..14.bmp, babe0..22.bmp, sign.bmp, rocks.bmp, background.bmp and splash.bmp into\n"
+                 "a directory; the build runs it whenever its sources change.",
+      .options =
+          {
+              {"--out", "DIR", "the directory the pictures go into (needed)", cli::StoreText(outDir, "--out needs a directory")},
+              {"--contact-sheet", "FILE", "also draw all pictures on one PNG sheet",
+               cli::StoreText(contactSheet, "--contact-sheet needs a file")},
+              {"--mockup", "FILE", "also draw a PNG mock-up of the scene", cli::StoreText(mockup, "--mockup needs a file")},
+          },
+      .epilogue = {},
+      .check = [](const cli::Given& given) -> std::string {
+        return given.contains("--out") ? "" : "--out DIR is needed";
+      },
+  };
+  if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
   try {
     {
       const std::vector<art::Picture> pictures = art::DrawAllPictures();

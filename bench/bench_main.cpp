@@ -19,6 +19,7 @@
 #include "platform/executable_dir.h"
 #include "text/text_renderer.h"
 #include "sdl_scene.h"
+#include "display/display.h"
 #include "shell/korvel_order.h"
 
 namespace {
@@ -231,7 +232,7 @@ void RegisterAll(Context& c, bool smoke) {
     order.DirectDraw = order.DirectXRoot->DirectDrawCreate("");
     for (auto _ : state) {
       const int status = platform::RunToExit([&] {
-        order.LoadSurfaces();
+        LoadSurfaces(order);
         throw platform::ProcessExit{0};
       });
       if (status != 0) {

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libwayland-dev
+  libdecor-0-plugin-1-cairo
   libgtest-dev libbenchmark-dev
   fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue
   xvfb xdotool x11-utils

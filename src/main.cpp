@@ -1,12 +1,21 @@
-// The program: the SDL platform and the main window, then the window's Load, which ends the run.
+// The program: the command line, then the SDL platform and the main window, then the run (Load),
+// which ends through the window object.
 #include <iostream>
 
+#include "cli/korvel_options.h"
 #include "platform/error.h"
 #include "platform/executable_dir.h"
 #include "sdl/sdl_platform.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // The command line is read before anything touches the display: --help, --version and a bad
+  // argument end here, with no window.
+  cli::KorvelOptions options;
+  const cli::Program program = cli::KorvelProgram(options);
+  if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
+
   platform::SdlPlatform sdl;
   std::string appDir;
   try {
@@ -16,7 +25,7 @@ int main() {
     sdl.terminator.Terminate(1);
   }
   Korvel_Order order(sdl.services(), appDir);
-  order.Load();
+  Load(order);
   // Load ends every run through the terminator; reaching here is a fault, not a success.
   std::cerr << "korvel: the run ended without shutting down\n";
   sdl.terminator.Terminate(1);

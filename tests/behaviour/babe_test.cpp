@@ -7,6 +7,7 @@
 #include "behaviour/babe_rules.h"
 #include "behaviour/kick_poses.h"
 #include "behaviour_fixture.h"
+#include "behaviour/behaviour.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class BabeTest : public ::testing::Test {
   void BabePass() {
     rig.order.AdvanceA = kFalse;
     rig.order.AdvanceB = kTrue;
-    rig.order.UpdateScene();
+    UpdateScene(rig.order);
   }
   SpyRandom random;
   SceneRig rig;
@@ -146,7 +147,8 @@ TEST_F(KickTest, WorkedExamplePoseByPose) {
     EXPECT_EQ(poses[i].frames, e.frames);
   }
 
-  // The end values, the tracking step at the new position, then steps 3 to 5 of the same pass.
+  // The end values, the tracking step at the new position, then the move and the bounce tests of
+  // the same pass, which turn nothing and so ask for no change of direction.
   EXPECT_EQ(o.aLeft, 328);
   EXPECT_EQ(o.aTop, 178);
   EXPECT_EQ(o.bFrame, 5);
@@ -171,7 +173,7 @@ TEST_F(KickTest, WorkedExamplePoseByPose) {
   EXPECT_EQ(o.AdvanceA, kTrue);
   EXPECT_EQ(o.AdvanceB, kTrue);
 
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aFrame, 7);
   EXPECT_EQ(o.bFrame, 5);  // a tracking step at once, at 328
   EXPECT_EQ(o.aLeft, 330);
@@ -261,7 +263,7 @@ TEST_F(BabeTest, TheReactionSequence) {
   o.Picture1_Click();
   ASSERT_EQ(o.Korvel, 2);
   random.Queue({0.0f});
-  o.UpdateScene();  // a pass without timer B: the babe keeps her frame until the next firing
+  UpdateScene(o);  // a pass without timer B: the babe keeps her frame until the next firing
   EXPECT_EQ(o.bFrame, 6);
   EXPECT_EQ(o.ClickState[2], kFalse);
   o.Picture1_Click();  // a second click while the reaction is pending is taken

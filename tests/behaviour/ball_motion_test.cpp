@@ -10,6 +10,7 @@
 #include "behaviour/ball_motion.h"
 #include "behaviour_fixture.h"
 #include "scene/clipping.h"
+#include "behaviour/behaviour.h"
 
 namespace {
 
@@ -170,11 +171,11 @@ class UpdateSceneTest : public ::testing::Test {
 };
 
 TEST_F(UpdateSceneTest, TheFirstPassFromTheStartValues) {
-  o.CheckTimers();  // at the headless clock's start, far above 50: both timers fire
+  CheckTimers(o, o.platform.clock);  // at the headless clock's start, far above 50: both timers fire
   ASSERT_EQ(o.AdvanceA, kTrue);
   ASSERT_EQ(o.AdvanceB, kTrue);
   random.Queue({0.5f});  // 7.2: a step of 7
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aLeft, 0);
   EXPECT_EQ(o.aTop, 0);
   EXPECT_EQ(o.aFrame, 1);
@@ -204,8 +205,8 @@ TEST_F(UpdateSceneTest, TheFirstBounceComesOnTheSecondOrThirdPass) {
     random.Queue({row.r, 0.5f});
     int pass = 0;
     while (f.zLeft == kTrue && pass < 5) {
-      f.CheckTimers();
-      f.UpdateScene();
+      CheckTimers(f, f.platform.clock);
+      UpdateScene(f);
       ++pass;
       if (pass == 1) { EXPECT_EQ(f.updateMemory.BallStep, row.step); }
     }
@@ -226,7 +227,7 @@ TEST_F(UpdateSceneTest, WorkedBounceExample) {
   o.ChangeDirection = kFalse;
   random.Queue({0.75f});
 
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aTop, 307);
   EXPECT_EQ(o.aLeft, 593);
   EXPECT_EQ(o.zLeft, kTrue);
@@ -239,14 +240,14 @@ TEST_F(UpdateSceneTest, WorkedBounceExample) {
   EXPECT_EQ(o.BallSize, 0.55f);
   EXPECT_EQ(o.updateMemory.RightLimit, 590);
 
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aTop, 316);
   EXPECT_EQ(o.aLeft, 584);
   EXPECT_EQ(random.calls.size(), 2u);  // no second change of direction
 
   o.aFrame = 5;
   o.AdvanceA = kTrue;
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aFrame, 4);  // backwards now
 }
 
@@ -260,7 +261,7 @@ TEST_F(UpdateSceneTest, TheTighterLimitAfterALayerChange) {
   ASSERT_EQ(o.Korvel, 2);
 
   random.Queue({0.0f});  // a step of 3
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aLeft, 615);  // within the old limit of 620: no test fires
   EXPECT_EQ(o.zRight, kTrue);
   EXPECT_EQ(o.updateMemory.RightLimit, 590);
@@ -271,7 +272,7 @@ TEST_F(UpdateSceneTest, TheTighterLimitAfterALayerChange) {
   std::vector<Variant> lefts;
   std::size_t draws = random.calls.size();
   for (int pass = 0; pass < 12; ++pass) {
-    o.UpdateScene();
+    UpdateScene(o);
     lefts.push_back(o.aLeft);
     const bool beyond = o.aLeft > 590;
     EXPECT_EQ(random.calls.size(), draws + (beyond ? 2u : 0u)) << "at " << o.aLeft;
@@ -288,7 +289,7 @@ TEST_F(UpdateSceneTest, TheSpinDirectionFollowsTheLastWrap) {
   auto changeDirection = [&] {
     o.ChangeDirection = kTrue;
     random.Queue({0.5f});
-    o.UpdateScene();
+    UpdateScene(o);
   };
   o.aLeft = 300, o.aTop = 200;
   // Until the first wrap every change of direction leaves the spin forwards.
@@ -297,7 +298,7 @@ TEST_F(UpdateSceneTest, TheSpinDirectionFollowsTheLastWrap) {
   // A forward wrap, then a change of direction: backwards, and it stays so through further changes.
   o.aFrame = 14;
   o.AdvanceA = kTrue;
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aFrame, 0);
   EXPECT_EQ(o.SpinState[1], kTrue);
   EXPECT_EQ(o.SpinState[0], kFalse);  // not until the change of direction
@@ -308,7 +309,7 @@ TEST_F(UpdateSceneTest, TheSpinDirectionFollowsTheLastWrap) {
   // A backward wrap from 0 to 14; the next change of direction makes it spin forwards.
   o.aFrame = 0;
   o.AdvanceA = kTrue;
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.aFrame, 14);
   EXPECT_EQ(o.SpinState[1], kFalse);
   changeDirection();
@@ -319,19 +320,19 @@ TEST_F(UpdateSceneTest, AStepOf12SpinsAtEveryPassWhereTheClockMovedOn) {
   o.aLeft = 300, o.aTop = 200;
   o.ChangeDirection = kTrue;
   random.Queue({0.99f});
-  o.UpdateScene();
+  UpdateScene(o);
   ASSERT_EQ(o.VarySpeedA, 0);
   o.LastTickA = o.platform.clock.GetTickCount();
   o.AdvanceA = kFalse;
   const Integer frame = o.aFrame;
   for (int pass = 1; pass <= 5; ++pass) {
     rig.headless.clock.AdvanceMs(1);
-    o.CheckTimers();
-    o.UpdateScene();
+    CheckTimers(o, o.platform.clock);
+    UpdateScene(o);
     EXPECT_EQ(o.aFrame, (frame + pass) % 15);
   }
-  o.CheckTimers();  // the same millisecond: no spin
-  o.UpdateScene();
+  CheckTimers(o, o.platform.clock);  // the same millisecond: no spin
+  UpdateScene(o);
   EXPECT_EQ(o.aFrame, (frame + 5) % 15);
 }
 
@@ -344,7 +345,7 @@ TEST_F(UpdateSceneTest, AHotspotRequestIsServedAfterTheBabeStepAndTheMove) {
   o.Picture1_Click();  // layer 1 -> 0, as if during the last frame's message processing
   o.AdvanceB = kTrue;
   random.Queue({0.5f});
-  o.UpdateScene();
+  UpdateScene(o);
   EXPECT_EQ(o.bFrame, 19);           // the babe step ran: her reaction started
   EXPECT_EQ(o.aLeft, 304);           // moved with the old step
   EXPECT_EQ(o.updateMemory.BallStep, 7);

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "display/display.h"
+#include "shell/main_loop.h"
+
 namespace behaviour_test {
 
 std::uint32_t ScriptedClock::GetTickCount() {
@@ -57,18 +60,8 @@ SceneRig::SceneRig(platform::TickClock* clock, platform::RandomSource* random,
       order(services, PictureDir()) {}
 
 void SceneRig::SetStartValues() {
+  ::SetStartValues(order);
   Korvel_Order& o = order;
-  o.zUp = kFalse;
-  o.zDown = kTrue;
-  o.zRight = kFalse;
-  o.zLeft = kTrue;
-  o.ChangeDirection = kTrue;
-  o.Korvel = 1;
-  o.VarySpeedA = 50;
-  o.VarySpeedB = 50;
-  o.BallSize = 0.7f;
-  o.Fidget = kTrue;
-  o.Cycle = kTrue;
   o.aTop = 0, o.aLeft = 0, o.aWide = 100, o.aHigh = 100, o.aFrame = 0;
   o.bTop = 140, o.bLeft = 110, o.bWide = 250, o.bHigh = 340, o.bFrame = 0;
   o.cTop = 200, o.cLeft = 0, o.cWide = 160, o.cHigh = 260;
@@ -80,20 +73,8 @@ void SceneRig::LoadScene() {
   if (!std::filesystem::exists(PictureDir() + "/ball0.bmp")) {
     throw std::runtime_error("the generated pictures are missing from " + PictureDir());
   }
-  Korvel_Order& o = order;
-  o.DirectXRoot = std::make_unique<platform::DirectX7>(o.platform);
-  o.DirectDraw = o.DirectXRoot->DirectDrawCreate("");
-  o.DirectDraw->SetCooperativeLevel(o.platform.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_EXCLUSIVE);
-  o.DirectDraw->SetDisplayMode(640, 480, 32, 0, 0);
-  platform::DDSURFACEDESC2 desc;
-  desc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  o.PrimarySurface = o.DirectDraw->CreateSurface(desc);
-  platform::DDSCAPS2 caps;
-  caps.caps = platform::DDSCAPS_BACKBUFFER;
-  o.BackBuffer = o.PrimarySurface->GetAttachedSurface(caps);
-  o.LoadSurfaces();
+  TakeDisplay(order);
+  LoadSurfaces(order);
 }
 
 }  // namespace behaviour_test

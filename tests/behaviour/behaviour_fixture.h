@@ -80,9 +80,9 @@ struct SceneRig {
   SceneRig(const SceneRig&) = delete;
   SceneRig& operator=(const SceneRig&) = delete;
 
-  // The values start-up gives the scene when the main loop starts, with the layer records.
+  // The program's own start values, with the layer records LoadSurfaces gives.
   void SetStartValues();
-  // Takes the headless display and loads the generated pictures, as start-up does after the splash.
+  // Takes the headless display as start-up does and loads the generated pictures.
   void LoadScene();
 
   platform::HeadlessPlatform headless;

@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "behaviour_fixture.h"
+#include "behaviour/behaviour.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ class HotspotTest : public ::testing::Test {
     o.AdvanceA = kFalse;
     o.AdvanceB = kTrue;
     random.Queue({0.5f});
-    o.UpdateScene();
+    UpdateScene(o);
   }
   SpyRandom random;
   SceneRig rig;
@@ -137,7 +139,7 @@ TEST_F(HotspotTest, ADoubleClickDuringTheReactionThatAClickStarted) {
       f.AdvanceA = kFalse;
       f.AdvanceB = kTrue;
       random.Queue({0.5f});
-      f.UpdateScene();
+      UpdateScene(f);
     };
     babePass();
     babePass();  // reacting: frame 20
@@ -173,7 +175,7 @@ TEST_F(HotspotTest, FramesBetweenTheTwoPartsShowTheClickPartsLayer) {
   EXPECT_EQ(o.Korvel, 1);
   EXPECT_EQ(o.BallSize, 0.75f);
   EXPECT_EQ(o.ClickState[2], kTrue);
-  o.UpdateScene();
+  UpdateScene(o);
   o.Picture1_DblClick();  // the double-click part, passes later
   EXPECT_EQ(o.Korvel, 3);
   BabePass();
@@ -209,7 +211,7 @@ TEST_F(HotspotTest, ClicksReachTheHandlersThroughTheWindowAtTheRectangle) {
     const Integer before = o.Korvel;
     rig.headless.input.Push({Kind::ButtonDown, 0, x, y, 1});
     rig.headless.input.Push({Kind::ButtonUp, 0, x, y, 1});
-    o.RenderFrame();
+    RenderFrame(o);
     EXPECT_EQ(o.Korvel, taken ? before - 1 : before) << x << ", " << y;
   }
 }

@@ -13,6 +13,7 @@
 #include "behaviour_fixture.h"
 #include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_P(LongRun, EveryInvariantHoldsAtEveryFrame) {
   ScriptGestures(headless.display, options.seed, lastFrame);
   headless.display.ScheduleInput(lastFrame, {Kind::Key, 32, 0, 0, 1});
 
-  EXPECT_EQ(platform::RunToExit([&] { order.Load(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { Load(order); }), 0);
   EXPECT_EQ(watch.flips, lastFrame);
   for (const std::string& finding : watch.findings) ADD_FAILURE() << finding;
 

@@ -8,6 +8,8 @@
 
 #include "behaviour/tick_timers.h"
 #include "behaviour_fixture.h"
+#include "behaviour/behaviour.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_P(CheckTimersCase, FiresOnceAboveThresholdWithAFreshMark) {
   o.LastTickB = c.lastTickB;
   o.AdvanceB = c.advanceB;
 
-  o.CheckTimers();
+  CheckTimers(o, o.platform.clock);
 
   EXPECT_EQ(o.AdvanceA, c.expectAdvanceA);
   EXPECT_EQ(o.LastTickA, c.expectLastTickA);
@@ -102,12 +104,12 @@ TEST(CheckTimers, TwoFiringsBeforeTheConsumerCountAsOne) {
   o.VarySpeedB = 1000;
   o.LastTickB = 0;
   clock.Queue({100, 100, 100, 151, 151, 151, 152, 152});
-  o.CheckTimers();  // fires A at 100
-  o.CheckTimers();  // fires A again at 151; the flag just stays set
+  CheckTimers(o, o.platform.clock);  // fires A at 100
+  CheckTimers(o, o.platform.clock);  // fires A again at 151; the flag just stays set
   EXPECT_EQ(o.AdvanceA, kTrue);
   EXPECT_EQ(o.LastTickA, 151);
   o.AdvanceA = kFalse;  // what the spin step does with it
-  o.CheckTimers();      // 152: only 1 ms since the mark
+  CheckTimers(o, o.platform.clock);      // 152: only 1 ms since the mark
   EXPECT_EQ(o.AdvanceA, kFalse);
 }
 
@@ -134,7 +136,7 @@ TEST_F(HoldPoseTest, FramesPerHoldOnTheHeadlessClock) {
     const std::size_t before = rig.recorder.frames.size();
     o.VarySpeedA = row.varySpeedA;
     o.AdvanceA = kTrue;  // a firing left over: the hold must not take it as its own
-    o.HoldPose();
+    HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
     EXPECT_EQ(rig.recorder.frames.size() - before, row.frames) << "VarySpeedA " << row.varySpeedA;
     EXPECT_EQ(o.AdvanceA, kTrue);
   }
@@ -149,7 +151,7 @@ TEST_F(HoldPoseTest, TheSceneStandsStillWhileTimerBKeepsFiring) {
   o.VarySpeedB = 20;
   o.AdvanceB = kFalse;
   o.LastTickB = static_cast<Long>(rig.headless.clock.GetTickCount());
-  o.HoldPose();
+  HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
   ASSERT_EQ(rig.recorder.frames.size(), 6u);
   for (const auto& frame : rig.recorder.frames) {
     ASSERT_TRUE(frame.ballDst.has_value());
@@ -173,13 +175,13 @@ TEST(HoldPose, ThresholdZeroReturnsAfterTheFirstCheckThatSeesTimeMoveOn) {
   o.LastTickB = 5000;
   // The mark, then a check in the same millisecond (A, B), then one a millisecond later (A, A's mark, B).
   clock.Queue({5000, 5000, 5000, 5001, 5001, 5001});
-  o.HoldPose();
+  HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
   EXPECT_EQ(rig.recorder.frames.size(), 2u);
   EXPECT_EQ(o.LastTickA, 5001);
 
   // When the clock has already moved on at the first check, the one frame of that pass is all.
   clock.Queue({6000, 6001, 6001, 6001});
-  o.HoldPose();
+  HoldPose(o, o.platform.clock, [&] { RenderFrame(o); });
   EXPECT_EQ(rig.recorder.frames.size(), 3u);
 }
 

@@ -40,9 +40,12 @@ std::string ReadFile(const std::string& path) {
 }
 
 ToolRun RunReplay(const std::vector<std::string>& args, const fs::path& cwd) {
+  return RunTool(std::string(KORVEL_BIN_DIR) + "/korvel-replay", args, cwd);
+}
+
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args, const fs::path& cwd) {
   ToolRun run;
   TempDir capture;
-  std::string tool = std::string(KORVEL_BIN_DIR) + "/korvel-replay";
   std::string outPath = capture / "stdout", errPath = capture / "stderr";
 
   std::vector<std::string> argvStrings = {tool};

@@ -15,6 +15,10 @@ struct ToolRun {
   std::string err;
 };
 
+// Runs the program at `path` with `args` and this process's environment, its working directory
+// `cwd` (empty: inherited), and waits for it to end.
+ToolRun RunTool(const std::string& path, const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
+
 // Runs KORVEL_BIN_DIR/korvel-replay with `args`, its working directory `cwd` (empty: inherited).
 ToolRun RunReplay(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
 

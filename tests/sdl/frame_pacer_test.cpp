@@ -1,6 +1,10 @@
 // The frame pacer: absolute 60 Hz deadlines, kept when a frame is a little late, re-anchored when very late.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/time.h>
+
 #include <cstdint>
 
 #include "soft/frame_pacer.h"
@@ -75,6 +79,32 @@ TEST(FramePacer, OtherRates) {
   EXPECT_EQ(pacer.Period(), 20 * kMs);
   EXPECT_EQ(pacer.NextDeadline(0), 20 * kMs);
   EXPECT_EQ(pacer.NextDeadline(20 * kMs), 40 * kMs);
+}
+
+void NoteAlarm(int) {}
+
+TEST(SleepUntil, NeverReturnsBeforeTheDeadlineAndSetsAFineTimerSlack) {
+  // An alarm without SA_RESTART interrupts the sleep several times: each must resume it, since no
+  // spin after the sleep would catch an early return.
+  struct sigaction action {};
+  action.sa_handler = NoteAlarm;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGALRM, &action, &previous), 0);
+  itimerval every{{0, 2000}, {0, 2000}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every, nullptr), 0);
+  for (const std::int64_t ahead : {std::int64_t{0}, kMs / 4, 5 * kMs, 20 * kMs}) {
+    SCOPED_TRACE(ahead);
+    const std::int64_t deadline = MonotonicNanoseconds() + ahead;
+    SleepUntil(deadline);
+    EXPECT_GE(MonotonicNanoseconds(), deadline);
+  }
+  itimerval off{};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+  // A deadline long past returns at once, and the thread's timer slack is now 1 ns.
+  SleepUntil(MonotonicNanoseconds() - 1000 * kMs);
+  EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL), 1);
 }
 
 }  // namespace

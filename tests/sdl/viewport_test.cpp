@@ -106,5 +106,75 @@ TEST(WindowPointToVirtual, EveryPointOfThePictureLandsOnTheVirtualScreen) {
   }
 }
 
+// Every scale mode at the monitor sizes users have most: where the picture goes, how it is filtered,
+// and the screen columns one pixel inside and outside the hotspot's left (168) and right (248) edges.
+struct ModeCase {
+  int outputWidth, outputHeight;
+  ScaleMode mode;
+  ViewRect dest;
+  ScaleFilter filter;
+  int upscale;
+  int leftInside, rightInside;  // the first and last screen columns on the hotspot; the next ones out are off it
+};
+
+TEST(FitViewport, EveryScaleModePlacesAndFiltersThePictureAndMapsTheHotspotEdges) {
+  using enum ScaleMode;
+  const ModeCase cases[] = {
+      {640, 480, kSharp, {0, 0, 640, 480}, ScaleFilter::kNearest, 1, 168, 248},
+      {640, 480, kInteger, {0, 0, 640, 480}, ScaleFilter::kNearest, 1, 168, 248},
+      {640, 480, kNearest, {0, 0, 640, 480}, ScaleFilter::kNearest, 1, 168, 248},
+      {640, 480, kSmooth, {0, 0, 640, 480}, ScaleFilter::kNearest, 1, 168, 248},
+      {1366, 768, kSharp, {171, 0, 1024, 768}, ScaleFilter::kSharp, 2, 440, 568},
+      {1366, 768, kInteger, {363, 144, 640, 480}, ScaleFilter::kNearest, 1, 531, 611},
+      {1366, 768, kNearest, {171, 0, 1024, 768}, ScaleFilter::kNearest, 1, 440, 568},
+      {1366, 768, kSmooth, {171, 0, 1024, 768}, ScaleFilter::kLinear, 1, 440, 568},
+      {1920, 1080, kSharp, {240, 0, 1440, 1080}, ScaleFilter::kSharp, 3, 618, 799},
+      {1920, 1080, kInteger, {320, 60, 1280, 960}, ScaleFilter::kNearest, 2, 656, 817},
+      {1920, 1080, kNearest, {240, 0, 1440, 1080}, ScaleFilter::kNearest, 1, 618, 799},
+      {1920, 1080, kSmooth, {240, 0, 1440, 1080}, ScaleFilter::kLinear, 1, 618, 799},
+      // Whole multiples: sharp and integer agree; smooth still filters linearly.
+      {1280, 960, kInteger, {0, 0, 1280, 960}, ScaleFilter::kNearest, 2, 336, 497},
+      {1280, 960, kSmooth, {0, 0, 1280, 960}, ScaleFilter::kLinear, 2, 336, 497},
+  };
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.outputWidth << " x " << c.outputHeight << " " << ScaleModeName(c.mode));
+    const Viewport viewport = FitViewport(c.outputWidth, c.outputHeight, 640, 480, c.mode);
+    EXPECT_EQ(viewport.dest, c.dest);
+    EXPECT_EQ(viewport.filter, c.filter);
+    EXPECT_EQ(viewport.upscale, c.upscale);
+    const int y = viewport.dest.y + viewport.dest.h * 380 / 480;  // a row through the hotspot
+    const auto at = [&](int x) {
+      return WindowPointToVirtual(x, y, c.outputWidth, c.outputHeight, c.outputWidth, c.outputHeight, viewport, 640,
+                                  480);
+    };
+    ASSERT_TRUE(at(c.leftInside).has_value());
+    EXPECT_EQ(at(c.leftInside)->x, 168);
+    EXPECT_EQ(at(c.leftInside - 1)->x, 167);
+    EXPECT_EQ(at(c.rightInside)->x, 248);
+    EXPECT_EQ(at(c.rightInside + 1)->x, 249);
+  }
+}
+
+TEST(FitViewport, IntegerModeOnAnOutputSmallerThanTheScreenReducesLikeSharp) {
+  EXPECT_EQ(FitViewport(320, 240, 640, 480, ScaleMode::kInteger), FitViewport(320, 240, 640, 480, ScaleMode::kSharp));
+  EXPECT_EQ(FitViewport(320, 240, 640, 480, ScaleMode::kInteger).filter, ScaleFilter::kLinear);
+}
+
+TEST(FitViewport, IntegerModeDropsPointsInItsWiderBars) {
+  const Viewport viewport = FitViewport(1920, 1080, 640, 480, ScaleMode::kInteger);
+  EXPECT_FALSE(WindowPointToVirtual(319, 500, 1920, 1080, 1920, 1080, viewport, 640, 480).has_value());
+  EXPECT_FALSE(WindowPointToVirtual(1000, 59, 1920, 1080, 1920, 1080, viewport, 640, 480).has_value());
+  EXPECT_EQ(WindowPointToVirtual(320, 60, 1920, 1080, 1920, 1080, viewport, 640, 480), (VirtualPoint{0, 0}));
+  EXPECT_FALSE(WindowPointToVirtual(1000, 1020, 1920, 1080, 1920, 1080, viewport, 640, 480).has_value());
+}
+
+TEST(ScaleModeName, ParsesEveryNameItGivesAndNothingElse) {
+  for (const ScaleMode mode : {ScaleMode::kSharp, ScaleMode::kInteger, ScaleMode::kNearest, ScaleMode::kSmooth}) {
+    EXPECT_EQ(ParseScaleMode(ScaleModeName(mode)), mode);
+  }
+  for (const char* bad : {"", "Sharp", "linear", "integer ", "2x"}) EXPECT_FALSE(ParseScaleMode(bad)) << bad;
+  EXPECT_FALSE(ParseScaleMode(nullptr));
+}
+
 }  // namespace
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "system_fixture.h"
+#include "display/display.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_P(MissingSceneFileTest, EndsTheRunAfterLoadingExactlyTheFilesBeforeIt) {
 
   Rig rig(dir.str());
   rig.TakeDisplay();
-  const int status = platform::RunToExit([&] { rig.order.LoadSurfaces(); });
+  const int status = platform::RunToExit([&] { LoadSurfaces(rig.order); });
 
   EXPECT_EQ(status, 1);
   std::vector<std::string> expected;
@@ -96,7 +97,7 @@ TEST_F(LoadSurfacesTest, AFileThatIsNoBitmapEndsTheRunNamingIt) {
   std::ofstream(dir.path() / "babe4.bmp", std::ios::binary | std::ios::trunc) << "not a bitmap at all";
   Rig rig(dir.str());
   rig.TakeDisplay();
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.LoadSurfaces(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { LoadSurfaces(rig.order); }), 1);
   EXPECT_NE(rig.errors.str().find(Path("babe4.bmp")), std::string::npos) << rig.errors.str();
   EXPECT_EQ(rig.recorder.releases.size(), 15u + 4u + 2u);
 }
@@ -124,7 +125,7 @@ TEST_F(LoadSurfacesTest, PicturesComeFromTheGivenDirectoryNotTheWorkingOne) {
   std::filesystem::current_path(elsewhere.path());
   Rig rig(dir.str());
   rig.TakeDisplay();
-  const int status = platform::RunToExit([&] { rig.order.LoadSurfaces(); });
+  const int status = platform::RunToExit([&] { LoadSurfaces(rig.order); });
   std::filesystem::current_path(before);
   EXPECT_EQ(status, 1);
   EXPECT_NE(rig.errors.str().find(Path("rocks.bmp")), std::string::npos);

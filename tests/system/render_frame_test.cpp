@@ -3,6 +3,7 @@
 
 #include "platform/input.h"
 #include "system_fixture.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class RenderFrameTest : public ::testing::Test {
   platform::Image Render() {
     const std::int64_t flip = rig->recorder.flips + 1;
     rig->recorder.KeepShownFrame(flip);
-    rig->order.RenderFrame();
+    RenderFrame(rig->order);
     return rig->recorder.Shown(flip);
   }
   std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
@@ -96,7 +97,7 @@ TEST_F(RenderFrameTest, OutsideTheBallTheSceneIsTheFixedSprites) {
 }
 
 TEST_F(RenderFrameTest, FirstSceneFrameBlitsInOrderWithItsRectangles) {
-  rig->order.RenderFrame();
+  RenderFrame(rig->order);
   const korvel_test::FrameRecord& frame = rig->recorder.Frame(1);
   ASSERT_EQ(frame.blts.size(), 5u);
   struct Expected {
@@ -126,7 +127,7 @@ TEST_F(RenderFrameTest, TheBallUsesItsFrameAndTheBabeHers) {
   rig->order.aFrame = 14;
   rig->order.bFrame = 22;
   rig->order.Korvel = 0;
-  rig->order.RenderFrame();
+  RenderFrame(rig->order);
   const auto& blts = rig->recorder.Frame(1).blts;
   ASSERT_EQ(blts.size(), 5u);
   EXPECT_EQ(blts[3].src, Path("babe22.bmp"));
@@ -136,7 +137,7 @@ TEST_F(RenderFrameTest, TheBallUsesItsFrameAndTheBabeHers) {
 TEST_F(RenderFrameTest, SceneTextsCarryTheFontOverAndTheBadgeShowsTheLayer) {
   rig->order.Korvel = 2;
   rig->order.LayerBadge = {kTrue, 0};
-  rig->order.RenderFrame();
+  RenderFrame(rig->order);
   const auto& texts = rig->recorder.Frame(1).texts;
   ASSERT_EQ(texts.size(), 4u);
   struct Expected {
@@ -161,7 +162,7 @@ TEST_F(RenderFrameTest, SceneTextsCarryTheFontOverAndTheBadgeShowsTheLayer) {
     EXPECT_EQ(texts[i].colour, expected[i].colour) << i;
   }
   // The next frame's title starts from the badge's font: only its own step's properties change.
-  rig->order.RenderFrame();
+  RenderFrame(rig->order);
   EXPECT_EQ(rig->recorder.Frame(2).texts[0].font, (platform::TextFont{"Impact", 20, true, false, true}));
 }
 
@@ -169,7 +170,7 @@ TEST_F(RenderFrameTest, TheBadgeBlinksInFramesOfFour) {
   rig->order.LayerBadge = {kTrue, 0};
   std::vector<int> withBadge;
   for (int frame = 1; frame <= 130; ++frame) {
-    rig->order.RenderFrame();
+    RenderFrame(rig->order);
     if (rig->recorder.Frame(frame).texts.size() == 4) withBadge.push_back(frame);
   }
   std::vector<int> expected;
@@ -183,9 +184,9 @@ TEST_F(RenderFrameTest, TheBadgeBlinksInFramesOfFour) {
 TEST_F(RenderFrameTest, InputIsHandledAfterTheFlipAndTheClear) {
   rig->headless.input.PushKey(27);
   rig->headless.input.PushKey(13);
-  rig->order.RenderFrame();  // Escape and Enter do nothing
+  RenderFrame(rig->order);  // Escape and Enter do nothing
   rig->headless.input.PushKey(32);
-  EXPECT_EQ(platform::RunToExit([&] { rig->order.RenderFrame(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { RenderFrame(rig->order); }), 0);
   EXPECT_EQ(rig->recorder.flips, 2);
   EXPECT_EQ(rig->recorder.frames.back().fills.size(), 1u) << "the clear after the flip comes before the key";
   EXPECT_TRUE(rig->errors.str().empty());
@@ -193,7 +194,7 @@ TEST_F(RenderFrameTest, InputIsHandledAfterTheFlipAndTheClear) {
 
 TEST_F(RenderFrameTest, AFrameIndexWithoutASurfaceEndsTheRunWithALine) {
   rig->order.aFrame = 15;
-  EXPECT_EQ(platform::RunToExit([&] { rig->order.RenderFrame(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { RenderFrame(rig->order); }), 1);
   EXPECT_EQ(rig->recorder.flips, 0) << "the rest of the frame is not drawn";
   EXPECT_EQ(rig->errors.str(), "korvel: RenderFrame: ball frame 15 has no surface (frames 0 to 14)\n");
   EXPECT_EQ(rig->order.BallSurfaces.size(), 1u);
@@ -202,7 +203,7 @@ TEST_F(RenderFrameTest, AFrameIndexWithoutASurfaceEndsTheRunWithALine) {
 TEST_F(RenderFrameTest, AFailingFlipEndsTheRunWithThePlatformsLine) {
   // A back buffer is no flipping surface: its Flip raises, as one on a lost display would.
   rig->order.PrimarySurface = rig->order.BackBuffer;
-  EXPECT_EQ(platform::RunToExit([&] { rig->order.RenderFrame(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { RenderFrame(rig->order); }), 1);
   EXPECT_EQ(rig->recorder.flips, 0);
   EXPECT_TRUE(rig->recorder.Frame(1).fills.empty()) << "nothing after the failing step runs";
   const std::string line = rig->errors.str();
@@ -219,7 +220,7 @@ TEST(RenderFrameRealPicturesTest, TheFirstFrameOfTheRealPicturesShowsTheBallAtTh
   Rig rig(bin);
   rig.PrepareScene();
   rig.recorder.KeepShownFrame(1);
-  rig.order.RenderFrame();
+  RenderFrame(rig.order);
   const platform::Image& shown = rig.recorder.Shown(1);
   // Below the title, inside the ball: one of the ball frame's own pixels around the sampled one.
   const std::uint32_t shownPixel = shown.At(35, 55) & 0xFFFFFFu;

@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "system_fixture.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_P(InitializeDirectXFailureTest, GivesBackWhatWasTakenAndEndsWithStatusOne) 
   const FailureCase& c = GetParam();
   Rig rig(dir.str());
   rig.headless.display.FailAt(c.step);
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.InitializeDirectX(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { InitializeDirectX(rig.order); }), 1);
 
   EXPECT_EQ(CallsAfter(rig.headless.display.Calls(), c.failingCall), c.callsAfter);
   EXPECT_EQ(rig.recorder.releases, c.releases);
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
   Rig rig(dir.str());
-  rig.order.InitializeDirectX();
+  InitializeDirectX(rig.order);
   const Korvel_Order& o = rig.order;
   EXPECT_EQ(rig.recorder.flips, 2000);
   EXPECT_EQ((std::vector<Variant>{o.zUp, o.zDown, o.zRight, o.zLeft, o.ChangeDirection}),
@@ -102,7 +103,7 @@ TEST_F(ShellTest, TheSplashDrawsItsPictureAndElevenTextsInEachOf2000Frames) {
   Rig rig(dir.str());
   rig.recorder.KeepShownFrame(1);
   rig.recorder.KeepShownFrame(2);
-  rig.order.InitializeDirectX();
+  InitializeDirectX(rig.order);
   ASSERT_EQ(rig.recorder.flips, 2000);
 
   struct Expected {
@@ -241,7 +242,7 @@ TEST_F(ShellTest, TheWindowIsWiredToTheHandlers) {
 TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
   Rig rig(dir.str());
   rig.headless.display.ScheduleInput(5, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 2001);
   // The first scene frame: ball frame 0 at 0, 0 scaled 0.7, between the sign and the babe, no badge.
   const korvel_test::FrameRecord& first = rig.recorder.Frame(2001);
@@ -264,7 +265,7 @@ TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
 TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) {
   Rig rig(dir.str());
   rig.headless.display.ScheduleInput(10, platform::InputEvent{platform::InputEvent::Kind::Close});
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 10) << "the flip that brought the request ends the run";
   EXPECT_EQ(rig.recorder.releases,
             (std::vector<std::string>{Path("splash.bmp"), "primary", "backbuffer"}));
@@ -274,7 +275,7 @@ TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) 
 TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
   std::filesystem::remove(dir.path() / "splash.bmp");
   Rig rig(dir.str());
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 0);
   const std::string line = rig.errors.str();
   EXPECT_EQ(line.rfind("korvel: ", 0), 0u) << line;
@@ -288,7 +289,7 @@ TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
 TEST_F(ShellTest, AMissingSeventhBallFrameEndsTheRunAfterTheSplashWithSevenFramesLoaded) {
   std::filesystem::remove(dir.path() / "ball7.bmp");
   Rig rig(dir.str());
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 1);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 2000);
   std::vector<std::string> expected{Path("splash.bmp")};
   for (int i = 0; i <= 6; ++i) expected.push_back(Path("ball" + std::to_string(i) + ".bmp"));
@@ -308,7 +309,7 @@ TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
     rig.headless.display.ScheduleInput(2001, platform::InputEvent{platform::InputEvent::Kind::Key, code});
   }
   rig.headless.display.ScheduleInput(2005, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 2005);
   EXPECT_EQ(rig.order.LoopUntilWeDrop, kFalse);
   // From the first pass on, the ball has its layer's preset scale, 0.75 for layer 1.
@@ -325,7 +326,7 @@ TEST_F(ShellTest, AClickOnTheHotspotReachesItsHandlerAndTheBadgeShowsInTheNextFr
     rig.headless.display.ScheduleInput(2001, at(platform::InputEvent::Kind::ButtonUp, x, y));
   }
   rig.headless.display.ScheduleInput(2002, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
-  EXPECT_EQ(platform::RunToExit([&] { rig.order.Load(); }), 0);
+  EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.order.Korvel, 0) << "one click: one layer forward";
   const auto& texts = rig.recorder.Frame(2002).texts;
   ASSERT_EQ(texts.size(), 4u);

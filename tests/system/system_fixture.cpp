@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/ddraw.h"
+#include "display/display.h"
+#include "shell/main_loop.h"
 
 namespace korvel_test {
 
@@ -130,21 +132,7 @@ Rig::Rig(const std::string& appDir, const platform::HeadlessOptions& options)
   headless.SetObserver(&recorder);
 }
 
-void Rig::TakeDisplay() {
-  order.DirectXRoot = std::make_unique<platform::DirectX7>(order.platform);
-  order.DirectDraw = order.DirectXRoot->DirectDrawCreate("");
-  order.DirectDraw->SetCooperativeLevel(order.platform.window,
-                                        platform::DDSCL_FULLSCREEN | platform::DDSCL_EXCLUSIVE);
-  order.DirectDraw->SetDisplayMode(640, 480, 32, 0, 0);
-  platform::DDSURFACEDESC2 desc;
-  desc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  order.PrimarySurface = order.DirectDraw->CreateSurface(desc);
-  platform::DDSCAPS2 caps;
-  caps.caps = platform::DDSCAPS_BACKBUFFER;
-  order.BackBuffer = order.PrimarySurface->GetAttachedSurface(caps);
-}
+void Rig::TakeDisplay() { ::TakeDisplay(order); }
 
 void Rig::PrepareScene() {
   TakeDisplay();
@@ -156,7 +144,7 @@ void Rig::PrepareScene() {
   font.Size = 10;
   font.Bold = true;
   order.TextFont = font;
-  order.LoadSurfaces();
+  LoadSurfaces(order);
 }
 
 }  // namespace korvel_test

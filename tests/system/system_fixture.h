@@ -110,8 +110,8 @@ struct Rig {
   std::ostringstream errors;
   Korvel_Order order;
 
-  // What InitializeDirectX does up to the initial values, without the splash, so that a test of
-  // loading or composition does not pay for 2000 frames.
+  // The program's own display take-over (the first part of InitializeDirectX), without the splash,
+  // so that a test of loading or composition does not pay for 2000 frames.
   void TakeDisplay();
   // TakeDisplay, the start values, a splash-like font (Bold True as the splash leaves it) and LoadSurfaces.
   void PrepareScene();

@@ -19,10 +19,11 @@
 #include "replay/replay_script.h"
 #include "replay/trace_writer.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 namespace {
 
-constexpr int kStatusBadArguments = 2;
+constexpr int kStatusBadArguments = cli::kStatusBadArguments;
 constexpr int kStatusOutputFailed = 3;
 
 int Refuse(const std::string& why) {
@@ -54,17 +55,9 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& why)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  replay::OptionsResult parsed = replay::ParseOptions(args);
-  if (!parsed.ok) {
-    std::cerr << "korvel-replay: " << parsed.error << " (see korvel-replay --help)\n";
-    return kStatusBadArguments;
-  }
-  const replay::ReplayOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << replay::UsageText();
-    return 0;
-  }
+  replay::ReplayOptions options;
+  const cli::Program program = replay::ReplayProgram(options);
+  if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
 
   std::vector<replay::ScriptLine> script;
   if (options.scriptPath) {
@@ -122,7 +115,7 @@ int main(int argc, char** argv) {
     Korvel_Order order(hp.services(), assetsDir);
     observer.Watch(order);
     try {
-      status = platform::RunToExit([&] { order.Load(); });
+      status = platform::RunToExit([&] { Load(order); });
       if (status == -1) {
         std::cerr << "korvel-replay: the run returned without ending\n";
         status = 1;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "cli/option_parser.h"
 #include "replay/shot_list.h"
 
 namespace replay {
@@ -22,11 +23,13 @@ struct ReplayOptions {
   bool help = false;
 };
 
-struct OptionsResult {
-  bool ok = false;
+// What the parser said (ok, error, help, version) and the options it read.
+struct OptionsResult : cli::Outcome {
   ReplayOptions options;
-  std::string error;  // one line saying what was wrong, when !ok
 };
+
+// korvel-replay's table of options, writing into `options`, which must outlive the program.
+cli::Program ReplayProgram(ReplayOptions& options);
 
 // Parses the arguments after the program name. Options take their value as the next argument or
 // after "=" ("--frames 10", "--frames=10"). Refuses unknown options, positional arguments, missing
@@ -34,6 +37,6 @@ struct OptionsResult {
 OptionsResult ParseOptions(std::span<const std::string> args);
 
 // The text that --help prints.
-const char* UsageText();
+std::string UsageText();
 
 }  // namespace replay

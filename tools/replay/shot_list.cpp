@@ -2,20 +2,9 @@
 #include "replay/shot_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace replay {
-
-std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t max) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > max) return std::nullopt;
-  return value;
-}
 
 std::optional<ShotList> ShotList::Parse(std::string_view text, std::string& why) {
   constexpr auto kMaxFrame = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());

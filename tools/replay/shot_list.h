@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/option_parser.h"
+
 namespace replay {
 
 class ShotList {
@@ -27,6 +29,6 @@ class ShotList {
 };
 
 // Reads a whole decimal number of at most `max`: digits only, no sign, no spaces.
-std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t max);
+using cli::ParseDecimal;
 
 }  // namespace replay

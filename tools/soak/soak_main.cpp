@@ -1,18 +1,20 @@
 // korvel-soak: a long headless run with random clicks, double clicks and keys, checking the scene's
 // invariants after every frame and the process's memory at the start and the end.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "cli/option_parser.h"
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 
 namespace {
 
@@ -107,9 +109,33 @@ class SoakObserver final : public platform::DrawObserver {
   const Korvel_Order* order_ = nullptr;
 };
 
-bool ParseNumber(std::string_view text, std::uint64_t& value) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
+// korvel-soak's table of options.
+cli::Program SoakProgram(std::uint64_t& frames, std::uint64_t& seed, std::string& assets) {
+  return cli::Program{
+      .name = "korvel-soak",
+      .summary = "Runs the demo headless for a long time with random clicks, double clicks and keys,\n"
+                 "checking the scene's invariants after every frame and the memory at the start and the end.",
+      .options =
+          {
+              {"--frames", "N", "stop after N frames (default 1000000)",
+               [&frames](const std::string& v) -> std::string {
+                 auto n = cli::ParseDecimal(v, std::numeric_limits<std::int64_t>::max());
+                 if (!n || *n == 0) return "--frames wants a whole number of frames, 1 or more, not \"" + v + "\"";
+                 frames = *n;
+                 return "";
+               }},
+              {"--seed", "S", "the seed of the random input and of the program's random source (default 1)",
+               [&seed](const std::string& v) -> std::string {
+                 auto n = cli::ParseDecimal(v, std::numeric_limits<std::uint64_t>::max());
+                 if (!n) return "--seed wants a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
+                 seed = *n;
+                 return "";
+               }},
+              {"--assets", "DIR", "read the pictures from DIR (default: the executable's directory)",
+               cli::StoreText(assets, "--assets needs a directory")},
+          },
+      .epilogue = "Exit status: 0 when every invariant held in every frame, 1 otherwise, 2 for a bad command line.",
+  };
 }
 
 }  // namespace
@@ -117,20 +143,8 @@ bool ParseNumber(std::string_view text, std::uint64_t& value) {
 int main(int argc, char** argv) {
   std::uint64_t frames = 1000000, seed = 1;
   std::string assets;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--frames" && hasValue && ParseNumber(argv[i + 1], frames) && frames > 0) {
-      ++i;
-    } else if (arg == "--seed" && hasValue && ParseNumber(argv[i + 1], seed)) {
-      ++i;
-    } else if (arg == "--assets" && hasValue) {
-      assets = argv[++i];
-    } else {
-      std::cerr << "usage: korvel-soak [--frames N] [--seed S] [--assets DIR]\n";
-      return 2;
-    }
-  }
+  const cli::Program program = SoakProgram(frames, seed, assets);
+  if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
   if (assets.empty()) assets = platform::ExecutableDirectory();
 
   platform::HeadlessPlatform hp(platform::HeadlessOptions{.tickStart = 1000000, .seed = seed});
@@ -141,7 +155,7 @@ int main(int argc, char** argv) {
     Korvel_Order order(hp.services(), assets);
     observer.Watch(order);
     try {
-      status = platform::RunToExit([&] { order.Load(); });
+      status = platform::RunToExit([&] { Load(order); });
     } catch (const SoakStop&) {
       status = 0;
     }

@@ -17,6 +17,7 @@
 #include "platform/executable_dir.h"
 #include "scene/overlay_texts.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "text/text_renderer.h"
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
     {
       Korvel_Order order(hp.services(), assets, errors);
       try {
-        const int status = platform::RunToExit([&] { order.Load(); });
+        const int status = platform::RunToExit([&] { Load(order); });
         std::cerr << "korvel-textpack: the run ended early (status " << status << "): " << errors.str();
         return 1;
       } catch (const Stop&) {

@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "sdl/sdl_platform.h"
+#include "sdl/video_driver.h"
 
 namespace platform {
 
@@ -27,20 +28,6 @@ std::string SdlReason() {
 void DestroyTexture(SDL_Texture*& texture) {
   if (texture != nullptr) SDL_DestroyTexture(texture);
   texture = nullptr;
-}
-
-// "x11", "wayland" or "x11,wayland" as DISPLAY and WAYLAND_DISPLAY are set; empty when neither is.
-// Asking only for what is named also keeps the Wayland client library from complaining on standard
-// error where there is no Wayland at all.
-std::string DisplayServersNamed() {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  std::string drivers;
-  if (set("DISPLAY")) drivers = "x11";
-  if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
 }
 
 // The monitor's whole area, in window coordinates.
@@ -138,13 +125,20 @@ void SdlDisplay::Connect() {
   if (connected_) return;
   // A full-screen desktop window stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // A video driver the user names in SDL_VIDEODRIVER is taken as it is.
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    const std::string wanted = DisplayServersNamed();
-    if (wanted.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    // Only these: SDL would otherwise fall back to its off-screen driver and run with nothing shown.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wanted.c_str());
+  // A video driver the user names in SDL_VIDEODRIVER is taken as it is; otherwise only what DISPLAY
+  // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
+  // Asking only for what is named also keeps the Wayland client library from complaining on standard
+  // error where there is no Wayland at all.
+  const VideoDriverChoice choice = ChooseVideoDriver(CurrentVideoEnvironment());
+  if (choice.drivers.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
+  // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
+  if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
+    throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
   }
+  // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
+  // uses: characters come from key codes. A table the user names is left alone.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -172,7 +166,7 @@ void SdlDisplay::Connect() {
 void SdlDisplay::CreateWindow() {
   // Full screen is the window manager's to grant; where there is none (a bare X server), only the
   // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
-  const SDL_Rect bounds = DisplayBounds(0);
+  const SDL_Rect bounds = DisplayBounds(options_.displayIndex);
   const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
   // Made ready for OpenGL where OpenGL may be drawn by a graphics card: an OpenGL renderer would
   // otherwise destroy and re-create the window, which then flickers and is, to the window system,
@@ -292,19 +286,27 @@ bool SdlDisplay::EnsureUpscaleTarget(int upscale) {
 void SdlDisplay::Draw(const Viewport& viewport) {
   const SDL_Rect dest{viewport.dest.x, viewport.dest.y, viewport.dest.w, viewport.dest.h};
   SDL_Texture* source = screen_;
-  if (viewport.wholeScale > 0 || (softwareRenderer_ && viewport.upscale > 1)) {
-    // Whole scales stay exact. On the CPU, the two-step scaling of other sizes costs more than a
-    // frame on a large monitor (11 ms against 3 ms measured at 1440 x 1080): one nearest step instead.
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-  } else if (viewport.upscale > 1 && EnsureUpscaleTarget(viewport.upscale)) {
-    // Sharp but even: nearest up to the whole multiple, then the only linear step, a reduction.
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(renderer_, upscaled_);
-    SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = upscaled_;
-  } else {
-    SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
+  ScaleFilter filter = viewport.filter;
+  // On the CPU, the two-step scaling costs more than a frame on a large monitor (11 ms against 3 ms
+  // measured at 1440 x 1080): one nearest step instead.
+  if (filter == ScaleFilter::kSharp && (softwareRenderer_ || !EnsureUpscaleTarget(viewport.upscale))) {
+    filter = ScaleFilter::kNearest;
+  }
+  switch (filter) {
+    case ScaleFilter::kNearest:
+      SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+      break;
+    case ScaleFilter::kSharp:
+      // Sharp but even: nearest up to the whole multiple, then the only linear step, a reduction.
+      SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
+      SDL_SetRenderTarget(renderer_, upscaled_);
+      SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = upscaled_;
+      break;
+    case ScaleFilter::kLinear:
+      SDL_SetTextureScaleMode(screen_, SDL_ScaleModeLinear);
+      break;
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -323,7 +325,7 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
-  Draw(FitViewport(outputWidth, outputHeight, width_, height_));
+  Draw(FitViewport(outputWidth, outputHeight, width_, height_, options_.scale));
   SDL_RenderPresent(renderer_);
 
   const std::int64_t shown = MonotonicNanoseconds();
@@ -341,7 +343,7 @@ std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY)
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return std::nullopt;
   return WindowPointToVirtual(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
-                              FitViewport(outputWidth, outputHeight, width_, height_), width_, height_);
+                              FitViewport(outputWidth, outputHeight, width_, height_, options_.scale), width_, height_);
 }
 
 void SdlDisplay::ApplyWindowedSize() {

@@ -3,7 +3,8 @@
 
 namespace platform {
 
-SdlPlatform::SdlPlatform() : platform_{display, clock, random, input, terminator, window, nullptr} {
+SdlPlatform::SdlPlatform(const SdlDisplayOptions& displayOptions)
+    : display(displayOptions), platform_{display, clock, random, input, terminator, window, nullptr} {
   display.SetEventPump(&input);
 }
 

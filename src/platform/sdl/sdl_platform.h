@@ -19,11 +19,6 @@ union SDL_Event;
 
 namespace platform {
 
-// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC).
-std::int64_t MonotonicNanoseconds();
-// Returns at `deadline` (monotonic nanoseconds) or just after: sleeps to about 1 ms before it, then spins.
-void SleepUntil(std::int64_t deadline);
-
 // Takes the SDL events that have arrived; the display calls it at every presentation.
 class EventPump {
  public:
@@ -31,10 +26,16 @@ class EventPump {
   virtual void Pump() = 0;
 };
 
+// How the display is shown. The defaults are the program's behaviour when nothing is asked for.
+struct SdlDisplayOptions {
+  ScaleMode scale = ScaleMode::kSharp;  // how the virtual screen is scaled into the window
+  int displayIndex = 0;                 // the monitor that full screen covers (SDL's display index)
+};
+
 // The window, the renderer and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  SdlDisplay() = default;
+  explicit SdlDisplay(const SdlDisplayOptions& options = {}) : options_(options) {}
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -71,6 +72,7 @@ class SdlDisplay final : public DisplayDevice {
   void Draw(const Viewport& viewport);
   bool EnsureUpscaleTarget(int upscale);
 
+  SdlDisplayOptions options_;
   EventPump* pump_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
@@ -144,7 +146,7 @@ class SdlTerminator final : public ProcessTerminator {
 // All of the above, wired together, with the main window.
 class SdlPlatform {
  public:
-  SdlPlatform();
+  explicit SdlPlatform(const SdlDisplayOptions& displayOptions = {});
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 

@@ -1,4 +1,5 @@
-// The 60 Hz frame deadlines: absolute times from an anchor, re-anchored rather than bursting when late.
+// The 60 Hz frame deadlines: absolute times from an anchor, re-anchored rather than bursting when late;
+// and the monotonic clock and the sleep that the pacing reads and waits on.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +33,13 @@ class FramePacer {
   std::int64_t tick_ = 0;  // the tick whose deadline was handed out last
   std::int64_t reAnchors_ = 0;
 };
+
+// Nanoseconds on the monotonic clock (CLOCK_MONOTONIC).
+std::int64_t MonotonicNanoseconds();
+
+// Returns at `deadline` (monotonic nanoseconds) or after it, never before, with one absolute sleep
+// and no spin; a signal only resumes the sleep. The first call on a thread sets that thread's timer
+// slack to 1 ns: the kernel would otherwise be free to wake it up to 50 us late, to batch wake-ups.
+void SleepUntil(std::int64_t deadline);
 
 }  // namespace platform

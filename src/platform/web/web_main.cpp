@@ -7,6 +7,7 @@
 
 #include "platform/process_exit.h"
 #include "shell/korvel_order.h"
+#include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "web/web_platform.h"
 
@@ -41,7 +42,7 @@ int main() {
   int status = 1;
   try {
     Korvel_Order order(web.services(), kAssetDir);
-    order.Load();
+    Load(order);
     // Load ends every run through the terminator; reaching here is a fault, not a success.
     std::cerr << "korvel: the run ended without shutting down\n";
   } catch (const platform::ProcessExit& exit) {

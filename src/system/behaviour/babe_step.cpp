@@ -1,6 +1,8 @@
 // The babe's step: tracking with the kick, the front-layer routine and the reaction to a click.
 #include "behaviour/babe_rules.h"
+#include "behaviour/behaviour.h"
 #include "behaviour/kick_poses.h"
+#include "scene/scene.h"
 #include "shell/korvel_order.h"
 
 namespace {
@@ -12,84 +14,85 @@ constexpr Integer kFrameAfterReaction = 2;
 constexpr Integer kReactionStartSpeedB = 100;
 constexpr Integer kReactionSpeedBStep = 10;
 
+
+void KickSequence(Korvel_Order& order) {
+  // Busy for the whole kick: the hotspot refuses everything while the poses are held.
+  order.ClickState[2] = kTrue;
+  for (const KickPose& pose : kKickPoses) {
+    order.aFrame = pose.aFrame;
+    order.bFrame = pose.bFrame;
+    if (pose.varySpeedA) order.VarySpeedA = *pose.varySpeedA;
+    if (pose.ballSize) order.BallSize = *pose.ballSize;
+    order.aTop += pose.topChange;
+    order.aLeft += pose.leftChange;
+    HoldPose(order, order.platform.clock, [&order] { RenderFrame(order); });
+  }
+
+  order.zUp = kFalse;
+  order.zDown = kTrue;
+  order.zRight = kTrue;
+  order.zLeft = kFalse;
+  order.SpinState[0] = kFalse;
+  order.updateMemory.BallStep = kKickEndBallStep;
+  order.updateMemory.RightLimit = kKickEndRightLimit;
+  order.updateMemory.BottomLimit = kKickEndBottomLimit;
+  order.Korvel = kKickEndLayer;
+  order.ClickState[2] = kFalse;
+  // The badge shows the new layer; its counts go on from where they were.
+  order.LayerBadge[0] = kTrue;
+}
+
 }  // namespace
 
-void Korvel_Order::BabeStep() {
-  AdvanceB = kFalse;
+void BabeStep(Korvel_Order& order) {
+  order.AdvanceB = kFalse;
 
   // Tracking mode. The kick test reads the frame of her previous step, before the table changes it.
-  if (Fidget == kTrue && Korvel != 0) {
-    if (KickTestHolds(bFrame, aLeft, aTop, Korvel)) KickSequence();
-    if (const auto frame = TrackingFrameFor(aLeft)) bFrame = *frame;
+  if (order.Fidget == kTrue && order.Korvel != 0) {
+    if (KickTestHolds(order.bFrame, order.aLeft, order.aTop, order.Korvel)) KickSequence(order);
+    if (const auto frame = TrackingFrameFor(order.aLeft)) order.bFrame = *frame;
   }
 
   // Front-layer routine: up to frame 10 and back to 0, then the ball goes back behind her.
-  if (Fidget == kTrue && Korvel == 0) {
-    std::array<Integer, 2>& rewind = updateMemory.RewindFlag;
+  if (order.Fidget == kTrue && order.Korvel == 0) {
+    std::array<Integer, 2>& rewind = order.updateMemory.RewindFlag;
     if (rewind[0] == kFalse) {
-      ++bFrame;
-      if (bFrame > kFrontTopFrame) {
-        bFrame = kFrontTopFrame;
+      ++order.bFrame;
+      if (order.bFrame > kFrontTopFrame) {
+        order.bFrame = kFrontTopFrame;
         rewind[0] = kTrue;
       }
     } else {
-      --bFrame;
-      if (bFrame < 0) {
-        bFrame = 0;
+      --order.bFrame;
+      if (order.bFrame < 0) {
+        order.bFrame = 0;
         rewind[0] = kFalse;
         // The layer-1 values, without a change of direction: speed, direction and spin stay.
-        Korvel = 1;
-        BallSize = 0.75f;
-        updateMemory.RightLimit = 570;
-        updateMemory.BottomLimit = 400;
+        order.Korvel = 1;
+        order.BallSize = 0.75f;
+        order.updateMemory.RightLimit = 570;
+        order.updateMemory.BottomLimit = 400;
       }
     }
   }
 
   // Reaction sequence: frames 19 to 22, each step shorter, then frame 2 and back to her routine.
-  if (Fidget == kFalse) {
-    if (Cycle == kTrue) {
-      ClickState[2] = kTrue;
-      bFrame = kFirstReactionFrame;
-      Cycle = kFalse;
-      VarySpeedB = kReactionStartSpeedB;
+  if (order.Fidget == kFalse) {
+    if (order.Cycle == kTrue) {
+      order.ClickState[2] = kTrue;
+      order.bFrame = kFirstReactionFrame;
+      order.Cycle = kFalse;
+      order.VarySpeedB = kReactionStartSpeedB;
     } else {
-      ++bFrame;
-      VarySpeedB = static_cast<Integer>(VarySpeedB - kReactionSpeedBStep);
-      if (bFrame > kLastReactionFrame) {
-        bFrame = kFrameAfterReaction;
-        Fidget = kTrue;
-        Cycle = kTrue;
-        ClickState[0] = kFalse;
-        ClickState[2] = kFalse;
+      ++order.bFrame;
+      order.VarySpeedB = static_cast<Integer>(order.VarySpeedB - kReactionSpeedBStep);
+      if (order.bFrame > kLastReactionFrame) {
+        order.bFrame = kFrameAfterReaction;
+        order.Fidget = kTrue;
+        order.Cycle = kTrue;
+        order.ClickState[0] = kFalse;
+        order.ClickState[2] = kFalse;
       }
     }
   }
-}
-
-void Korvel_Order::KickSequence() {
-  // Busy for the whole kick: the hotspot refuses everything while the poses are held.
-  ClickState[2] = kTrue;
-  for (const KickPose& pose : kKickPoses) {
-    aFrame = pose.aFrame;
-    bFrame = pose.bFrame;
-    if (pose.varySpeedA) VarySpeedA = *pose.varySpeedA;
-    if (pose.ballSize) BallSize = *pose.ballSize;
-    aTop += pose.topChange;
-    aLeft += pose.leftChange;
-    HoldPose();
-  }
-
-  zUp = kFalse;
-  zDown = kTrue;
-  zRight = kTrue;
-  zLeft = kFalse;
-  SpinState[0] = kFalse;
-  updateMemory.BallStep = kKickEndBallStep;
-  updateMemory.RightLimit = kKickEndRightLimit;
-  updateMemory.BottomLimit = kKickEndBottomLimit;
-  Korvel = kKickEndLayer;
-  ClickState[2] = kFalse;
-  // The badge shows the new layer; its counts go on from where they were.
-  LayerBadge[0] = kTrue;
 }

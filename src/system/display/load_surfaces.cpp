@@ -1,19 +1,19 @@
 // Sprite loading: the one way from a bitmap file to a surface, and the scene's 41 pictures.
 #include <cstddef>
 
+#include "display/display.h"
 #include "display/sprite_paths.h"
-#include "shell/error_trap.h"
 #include "shell/korvel_order.h"
 
-platform::Surface Korvel_Order::LoadBitmapToMemory(const std::string& path,
-                                                   platform::DDSURFACEDESC2& ddsd) {
-  return DirectDraw->CreateSurfaceFromFile(path, ddsd);
+platform::Surface LoadBitmapToMemory(Korvel_Order& order, const std::string& path,
+                                     platform::DDSURFACEDESC2& ddsd) {
+  return order.DirectDraw->CreateSurfaceFromFile(path, ddsd);
 }
 
-void Korvel_Order::LoadSurfaces() {
-  Trapped("LoadSurfaces", [&] {
-    BallSurfaces.assign(15, nullptr);
-    BabeSurfaces.assign(23, nullptr);
+void LoadSurfaces(Korvel_Order& order) {
+  order.Trapped("LoadSurfaces", [&] {
+    order.BallSurfaces.assign(15, nullptr);
+    order.BabeSurfaces.assign(23, nullptr);
 
     platform::DDSURFACEDESC2 ddsd;
     ddsd.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
@@ -25,7 +25,7 @@ void Korvel_Order::LoadSurfaces() {
     // The surface is stored first, so that a failing key leaves it for RestoreWindowsGUI to
     // release, and it is keyed before the next file is loaded.
     auto loadInto = [&](platform::Surface& slot, const std::string& path) {
-      slot = LoadBitmapToMemory(path, ddsd);
+      slot = LoadBitmapToMemory(order, path, ddsd);
       slot->SetColorKey(platform::DDCKEY_SRCBLT, key);
     };
     auto setSize = [&](Variant wide, Variant high) {
@@ -33,45 +33,45 @@ void Korvel_Order::LoadSurfaces() {
       ddsd.height = static_cast<std::uint32_t>(high);
     };
 
-    aHigh = 100;
-    aWide = 100;
-    aFrame = 0;
-    aLeft = 0;
-    aTop = 0;
-    setSize(aWide, aHigh);
-    for (std::size_t frame = 0; frame < BallSurfaces.size(); ++frame) {
-      loadInto(BallSurfaces[frame], FramePicturePath(AppDir, "ball", static_cast<int>(frame)));
+    order.aHigh = 100;
+    order.aWide = 100;
+    order.aFrame = 0;
+    order.aLeft = 0;
+    order.aTop = 0;
+    setSize(order.aWide, order.aHigh);
+    for (std::size_t frame = 0; frame < order.BallSurfaces.size(); ++frame) {
+      loadInto(order.BallSurfaces[frame], FramePicturePath(order.AppDir, "ball", static_cast<int>(frame)));
     }
 
-    bHigh = 340;
-    bWide = 250;
-    bTop = 140;
-    bLeft = 110;
-    bFrame = 0;
-    setSize(bWide, bHigh);
-    for (std::size_t frame = 0; frame < BabeSurfaces.size(); ++frame) {
-      loadInto(BabeSurfaces[frame], FramePicturePath(AppDir, "babe", static_cast<int>(frame)));
+    order.bHigh = 340;
+    order.bWide = 250;
+    order.bTop = 140;
+    order.bLeft = 110;
+    order.bFrame = 0;
+    setSize(order.bWide, order.bHigh);
+    for (std::size_t frame = 0; frame < order.BabeSurfaces.size(); ++frame) {
+      loadInto(order.BabeSurfaces[frame], FramePicturePath(order.AppDir, "babe", static_cast<int>(frame)));
     }
 
-    cHigh = 260;
-    cWide = 160;
-    cTop = 200;
-    cLeft = 0;
-    setSize(cWide, cHigh);
-    loadInto(SignSurface, PicturePath(AppDir, "sign.bmp"));
+    order.cHigh = 260;
+    order.cWide = 160;
+    order.cTop = 200;
+    order.cLeft = 0;
+    setSize(order.cWide, order.cHigh);
+    loadInto(order.SignSurface, PicturePath(order.AppDir, "sign.bmp"));
 
-    dHigh = 314;
-    dWide = 166;
-    dTop = 123;
-    dLeft = 474;
-    setSize(dWide, dHigh);
-    loadInto(RocksSurface, PicturePath(AppDir, "rocks.bmp"));
+    order.dHigh = 314;
+    order.dWide = 166;
+    order.dTop = 123;
+    order.dLeft = 474;
+    setSize(order.dWide, order.dHigh);
+    loadInto(order.RocksSurface, PicturePath(order.AppDir, "rocks.bmp"));
 
-    eHigh = 480;
-    eWide = 640;
-    eTop = 0;
-    eLeft = 0;
-    setSize(eWide, eHigh);
-    loadInto(BackdropSurface, PicturePath(AppDir, "background.bmp"));
+    order.eHigh = 480;
+    order.eWide = 640;
+    order.eTop = 0;
+    order.eLeft = 0;
+    setSize(order.eWide, order.eHigh);
+    loadInto(order.BackdropSurface, PicturePath(order.AppDir, "background.bmp"));
   });
 }

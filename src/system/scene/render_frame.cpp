@@ -6,7 +6,7 @@
 #include "scene/clipping.h"
 #include "scene/layer_badge.h"
 #include "scene/overlay_texts.h"
-#include "shell/error_trap.h"
+#include "scene/scene.h"
 #include "shell/korvel_order.h"
 
 namespace {
@@ -27,29 +27,30 @@ platform::DirectDrawSurface7* FrameSurface(const std::vector<platform::Surface>&
 
 }  // namespace
 
-void Korvel_Order::RenderFrame() {
-  Trapped("RenderFrame", [&] {
-    const SpriteRects ball =
-        ClipSprite(aLeft, aTop, aWide, aHigh, ScaledSide(BallSize, aWide), ScaledSide(BallSize, aHigh));
-    const SpriteRects babe = ClipSprite(bLeft, bTop, bWide, bHigh, bWide, bHigh);
-    const SpriteRects sign = ClipSprite(cLeft, cTop, cWide, cHigh, cWide, cHigh);
-    const SpriteRects rocks = ClipSprite(dLeft, dTop, dWide, dHigh, dWide, dHigh);
+void RenderFrame(Korvel_Order& order) {
+  order.Trapped("RenderFrame", [&] {
+    const SceneState& s = order;
+    const SpriteRects ball = ClipSprite(s.aLeft, s.aTop, s.aWide, s.aHigh, ScaledSide(s.BallSize, s.aWide),
+                                        ScaledSide(s.BallSize, s.aHigh));
+    const SpriteRects babe = ClipSprite(s.bLeft, s.bTop, s.bWide, s.bHigh, s.bWide, s.bHigh);
+    const SpriteRects sign = ClipSprite(s.cLeft, s.cTop, s.cWide, s.cHigh, s.cWide, s.cHigh);
+    const SpriteRects rocks = ClipSprite(s.dLeft, s.dTop, s.dWide, s.dHigh, s.dWide, s.dHigh);
 
-    platform::DirectDrawSurface7& back = *BackBuffer;
+    platform::DirectDrawSurface7& back = *order.BackBuffer;
     auto drawBall = [&] {
-      back.Blt(ball.dst, FrameSurface(BallSurfaces, aFrame, "ball"), ball.src, kSpriteBlt);
+      back.Blt(ball.dst, FrameSurface(order.BallSurfaces, order.aFrame, "ball"), ball.src, kSpriteBlt);
     };
     // The statuses of the blits are not examined: a refused blit does not stop the frame.
-    back.Blt(kWholeScreen, BackdropSurface.get(), kWholeScreen, kSpriteBlt);
-    if (Korvel == 3) drawBall();
-    back.Blt(rocks.dst, RocksSurface.get(), rocks.src, kSpriteBlt);
-    if (Korvel == 2) drawBall();
-    back.Blt(sign.dst, SignSurface.get(), sign.src, kSpriteBlt);
-    if (Korvel == 1) drawBall();
-    back.Blt(babe.dst, FrameSurface(BabeSurfaces, bFrame, "babe"), babe.src, kSpriteBlt);
-    if (Korvel == 0) drawBall();
+    back.Blt(kWholeScreen, order.BackdropSurface.get(), kWholeScreen, kSpriteBlt);
+    if (order.Korvel == 3) drawBall();
+    back.Blt(rocks.dst, order.RocksSurface.get(), rocks.src, kSpriteBlt);
+    if (order.Korvel == 2) drawBall();
+    back.Blt(sign.dst, order.SignSurface.get(), sign.src, kSpriteBlt);
+    if (order.Korvel == 1) drawBall();
+    back.Blt(babe.dst, FrameSurface(order.BabeSurfaces, order.bFrame, "babe"), babe.src, kSpriteBlt);
+    if (order.Korvel == 0) drawBall();
 
-    platform::TextFont& font = UseTextFont(TextFont);
+    platform::TextFont& font = UseTextFont(order.TextFont);
     TitleFontStep(font);
     back.SetFont(font);
     back.SetForeColor(kRed);
@@ -65,15 +66,15 @@ void Korvel_Order::RenderFrame() {
     back.SetForeColor(kCyan);
     back.DrawText(5, 465, kHelpLine, false);
 
-    if (StepLayerBadge(LayerBadge, BadgeCount)) {
+    if (StepLayerBadge(order.LayerBadge, order.BadgeCount)) {
       BadgeFontStep(font);
       back.SetFont(font);
       back.SetForeColor(kWhite);
-      back.DrawText(500, 435, BadgeText(Korvel), false);
+      back.DrawText(500, 435, BadgeText(order.Korvel), false);
     }
 
-    PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
+    order.PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
     back.BltColorFill(kWholeScreen, kBlack);
-    platform.window.DoEvents();
+    order.platform.window.DoEvents();
   });
 }

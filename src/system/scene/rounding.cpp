@@ -1,4 +1,5 @@
-// Rounding to an integer as the system does everywhere: to the nearest, a tie to the even one.
+// The one rounding of a fraction to a whole number used throughout the scene (ball sizes, speeds):
+// to the nearest, a tie to the even one.
 #include <cmath>
 
 #include "scene/scene_state.h"

@@ -58,21 +58,21 @@ std::string BrokenInvariants(const Korvel_Order& order) {
   f.Expect(s.ClickState[1] == 0, "the unused ClickState(1) is", s.ClickState[1]);
   f.Expect(m.RewindFlag[1] == 0, "the unused RewindFlag(1) is", m.RewindFlag[1]);
 
-  // 1. The layer.
+  // The layer.
   f.Expect(s.Korvel >= 0 && s.Korvel <= 3, "Korvel is outside 0..3:", s.Korvel);
 
-  // 2. The ball always moves diagonally.
+  // The direction: the ball always moves diagonally.
   f.Expect((s.zUp == kTrue) != (s.zDown == kTrue), "not exactly one of zUp, zDown is True:", s.zUp, s.zDown);
   f.Expect((s.zLeft == kTrue) != (s.zRight == kTrue), "not exactly one of zLeft, zRight is True:", s.zLeft,
            s.zRight);
 
-  // 3. Valid frame indexes. aFrame is the splash's counter until the ball's frames are loaded.
+  // The frame indexes. aFrame is the splash's counter until the ball's frames are loaded.
   if (!s.BallSurfaces.empty()) {
     f.Expect(s.aFrame >= 0 && s.aFrame <= 14, "aFrame is outside 0..14:", s.aFrame);
   }
   f.Expect(s.bFrame >= 0 && s.bFrame <= 22, "bFrame is outside 0..22:", s.bFrame);
 
-  // 4 and 5. The step is 0 only before the first change of direction, when the limits are still
+  // The ball's step and bounce limits. The step is 0 only before the first change of direction, when the limits are still
   // empty; after it, 3 to 12 (2 after a kick), and the limits are one of the four pairs.
   f.Expect(m.BallStep <= 12 && m.BallStep != 1, "BallStep is neither 0, 2 nor 3..12:", +m.BallStep);
   if (m.BallStep == 0) {
@@ -86,7 +86,7 @@ std::string BrokenInvariants(const Korvel_Order& order) {
   f.Expect(s.aLeft >= -17 && s.aLeft <= 620 + 12, "aLeft is more than a step beyond its limits:", s.aLeft);
   f.Expect(s.aTop >= -17 && s.aTop <= 420 + 12, "aTop is more than a step beyond its limits:", s.aTop);
 
-  // 6. The badge's counts.
+  // The badge's counts.
   f.Expect(s.BadgeCount[0] <= 3, "BadgeCount(0) is above 3:", +s.BadgeCount[0]);
   f.Expect(s.BadgeCount[1] <= 15, "BadgeCount(1) is above 15:", +s.BadgeCount[1]);
   if (s.LayerBadge[0] == kFalse) {
@@ -95,7 +95,7 @@ std::string BrokenInvariants(const Korvel_Order& order) {
              +s.BadgeCount[1]);
   }
 
-  // 7. The busy flag is set exactly while the reaction runs (Fidget and Cycle both False) or the
+  // The busy flag: set exactly while the reaction runs (Fidget and Cycle both False) or the
   // kick runs (in tracking mode, behind the babe, on one of her kick frames).
   const bool reactionRunning = s.Fidget == kFalse && s.Cycle == kFalse;
   const bool busy = s.ClickState[2] == kTrue;
@@ -108,7 +108,7 @@ std::string BrokenInvariants(const Korvel_Order& order) {
              s.Korvel, "bFrame =", s.bFrame);
   }
 
-  // 8. A taken click is pending only while the babe is out of tracking and the front-layer routine.
+  // The taken click: pending only while the babe is out of tracking and the front-layer routine.
   if (s.Fidget == kTrue) {
     f.Expect(s.ClickState[0] == kFalse, "ClickState(0) is set while Fidget is True");
   }

@@ -1,4 +1,6 @@
-// The whole state of the demo, under the system's own names, with the kinds and widths it was written for.
+// The whole state of the demo, under the system's own names. Each variable keeps its own kind and
+// width (16-bit Integer, 32-bit Long, Single, Byte, 64-bit Variant), because the arithmetic, the
+// wrap-arounds and the flags' -1 depend on them.
 #pragma once
 
 #include <array>
@@ -20,7 +22,7 @@ using Boolean = std::int16_t;
 inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 // A value that carries a whole number, a Boolean (-1 or 0) or a 32-bit tick count. A never-assigned
-// one is 0, which compares equal to 0 and to False and unequal to True, as the system relies on.
+// one is 0, so it reads as False: a test "== kTrue" on it fails and "== kFalse" holds.
 using Variant = std::int64_t;
 
 // Every variable of the scene. The start values are those a new window has before start-up assigns

@@ -1,11 +1,12 @@
 // The splash screen: the splash picture and its texts, redrawn for 2000 frames without processing input.
+#include "display/display.h"
 #include "display/sprite_paths.h"
 #include "scene/overlay_texts.h"
-#include "shell/error_trap.h"
+#include "scene/scene.h"
 #include "shell/korvel_order.h"
 
-void Korvel_Order::ShowSplash() {
-  Trapped("ShowSplash", [&] {
+void ShowSplash(Korvel_Order& order) {
+  order.Trapped("ShowSplash", [&] {
     platform::DDSURFACEDESC2 ddsd;
     ddsd.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
     ddsd.caps.caps = platform::DDSCAPS_OFFSCREENPLAIN;
@@ -13,27 +14,27 @@ void Korvel_Order::ShowSplash() {
     key.low = 0x00FF00;
     key.high = 0x00FF00;
 
-    eHigh = 340;
-    eWide = 300;
-    eTop = 80;
-    eLeft = 170;
-    ddsd.width = static_cast<std::uint32_t>(eWide);
-    ddsd.height = static_cast<std::uint32_t>(eHigh);
-    BackdropSurface = LoadBitmapToMemory(PicturePath(AppDir, "splash.bmp"), ddsd);
-    BackdropSurface->SetColorKey(platform::DDCKEY_SRCBLT, key);
+    order.eHigh = 340;
+    order.eWide = 300;
+    order.eTop = 80;
+    order.eLeft = 170;
+    ddsd.width = static_cast<std::uint32_t>(order.eWide);
+    ddsd.height = static_cast<std::uint32_t>(order.eHigh);
+    order.BackdropSurface = LoadBitmapToMemory(order, PicturePath(order.AppDir, "splash.bmp"), ddsd);
+    order.BackdropSurface->SetColorKey(platform::DDCKEY_SRCBLT, key);
 
-    platform::DirectDrawSurface7& back = *BackBuffer;
+    platform::DirectDrawSurface7& back = *order.BackBuffer;
     // aFrame counts the splash's frames; the scene takes it over as the ball's frame afterwards.
-    while (aFrame < 2000) {
-      ++aFrame;
+    while (order.aFrame < 2000) {
+      ++order.aFrame;
       // The picture's size on the screen is fixed; only its place comes from the e record.
-      const platform::RECT dst{static_cast<std::int32_t>(eLeft), static_cast<std::int32_t>(eTop),
-                               static_cast<std::int32_t>(eLeft + 300),
-                               static_cast<std::int32_t>(eTop + 340)};
-      back.Blt(dst, BackdropSurface.get(), platform::RECT{0, 0, 300, 340},
+      const platform::RECT dst{static_cast<std::int32_t>(order.eLeft), static_cast<std::int32_t>(order.eTop),
+                               static_cast<std::int32_t>(order.eLeft + 300),
+                               static_cast<std::int32_t>(order.eTop + 340)};
+      back.Blt(dst, order.BackdropSurface.get(), platform::RECT{0, 0, 300, 340},
                platform::DDBLT_KEYSRC | platform::DDBLT_WAIT);
 
-      platform::TextFont& font = UseTextFont(TextFont);
+      platform::TextFont& font = UseTextFont(order.TextFont);
       TitleFontStep(font);
       back.SetFont(font);
       back.SetForeColor(kRed);
@@ -54,7 +55,7 @@ void Korvel_Order::ShowSplash() {
       back.SetForeColor(kCyan);
       back.DrawText(55, 450, kSplashClosing, false);
 
-      PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
+      order.PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
       back.BltColorFill(platform::RECT{0, 0, 640, 480}, kBlack);
     }
   });

@@ -1,13 +1,10 @@
-// The main window: its wiring, the start-up order, the display take-over, the main loop and shutdown.
+// The main window: its wiring to the window's events, the space bar, the close request and shutdown.
 #include "shell/korvel_order.h"
 
 #include <cstdlib>
 #include <exception>
 #include <utility>
-
-#include "shell/error_trap.h"
-
-using platform::DDSCAPS2;
+#include <vector>
 
 Korvel_Order::Korvel_Order(platform::Platform& platform, std::string appDir, std::ostream& errors)
     : platform(platform), AppDir(std::move(appDir)), errors_(errors) {
@@ -17,64 +14,6 @@ Korvel_Order::Korvel_Order(platform::Platform& platform, std::string appDir, std
   window.hotspot.rect = kHotspotRect;
   window.hotspot.Click = [this] { Picture1_Click(); };
   window.hotspot.DblClick = [this] { Picture1_DblClick(); };
-}
-
-void Korvel_Order::Load() {
-  InitializeDirectX();
-  LoadSurfaces();
-  RenderFrame();
-  LoopUntilWeDrop = kTrue;
-  RunMainLoop();
-}
-
-void Korvel_Order::InitializeDirectX() {
-  Trapped("InitializeDirectX", [&] {
-    if (!DirectXRoot) DirectXRoot = std::make_unique<platform::DirectX7>(platform);
-    DirectDraw = DirectXRoot->DirectDrawCreate("");
-    DirectDraw->SetCooperativeLevel(
-        platform.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_ALLOWREBOOT | platform::DDSCL_EXCLUSIVE);
-    DirectDraw->SetDisplayMode(640, 480, 32, 0, 0);
-
-    PrimaryDesc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
-    PrimaryDesc.caps.caps =
-        platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
-    PrimaryDesc.backBufferCount = 1;
-    PrimarySurface = DirectDraw->CreateSurface(PrimaryDesc);
-    DDSCAPS2 backBufferCaps;
-    backBufferCaps.caps = platform::DDSCAPS_BACKBUFFER;
-    BackBuffer = PrimarySurface->GetAttachedSurface(backBufferCaps);
-
-    zUp = kFalse;
-    zDown = kTrue;
-    zRight = kFalse;
-    zLeft = kTrue;
-    ChangeDirection = kTrue;
-    Korvel = 1;
-    VarySpeedA = 50;
-    VarySpeedB = 50;
-    BallSize = 0.7f;
-    Fidget = kTrue;
-    Cycle = kTrue;
-    LayerBadge[0] = 0;
-    LayerBadge[1] = 0;
-    ClickState[0] = 0;
-    ClickState[2] = 0;
-    SpinState[0] = 0;
-    SpinState[1] = 0;
-
-    ShowSplash();
-    // The background takes the splash picture's place once the scene loads.
-    BackdropSurface.reset();
-    aFrame = 0;
-  });
-}
-
-void Korvel_Order::RunMainLoop() {
-  while (LoopUntilWeDrop == kTrue) {
-    CheckTimers();
-    UpdateScene();
-    RenderFrame();
-  }
 }
 
 void Korvel_Order::KeyPress(Integer keyAscii) {

@@ -1,13 +1,18 @@
-// The main window object: it holds the scene state and the platform, and runs the whole demo.
+// The main window object: the scene state, the surfaces, the platform's services, the error trap,
+// the one way out and the window's event handlers. The subsystems' procedures work on it from
+// their own folders (display/, scene/, behaviour/); shell/main_loop.h drives them.
 #pragma once
 
+#include <exception>
 #include <iostream>
 #include <ostream>
 #include <string>
 
 #include "platform/ddraw.h"
+#include "platform/error.h"
 #include "platform/platform.h"
 #include "scene/scene_state.h"
+#include "shell/error_trap.h"
 
 class Korvel_Order : public SceneState {
  public:
@@ -18,7 +23,6 @@ class Korvel_Order : public SceneState {
   Korvel_Order& operator=(const Korvel_Order&) = delete;
 
   // Window events.
-  void Load();                        // the whole run; never returns normally
   void KeyPress(Integer keyAscii);    // only 32 (space) acts
   void Picture1_Click();              // hotspot: one layer forward
   void Picture1_DblClick();           // hotspot: one layer back
@@ -28,19 +32,13 @@ class Korvel_Order : public SceneState {
   // `exitStatus` (0 for the space bar or a close request, 1 after an error trap).
   [[noreturn]] void RestoreWindowsGUI(int exitStatus = 0);
 
-  // Shell.
-  void InitializeDirectX();
-  void RunMainLoop();
-  // Display.
-  platform::Surface LoadBitmapToMemory(const std::string& path, platform::DDSURFACEDESC2& ddsd);
-  void LoadSurfaces();
-  // Scene.
-  void RenderFrame();
-  void ShowSplash();
-  // Behaviour.
-  void CheckTimers();
-  void HoldPose();
-  void UpdateScene();
+  // The error trap of the trapping procedures (InitializeDirectX, LoadSurfaces, ShowSplash,
+  // RenderFrame): runs `body`; any standard exception raised inside it (PlatformError included)
+  // abandons the rest of it, writes one line "korvel: <what failed and why>" and ends the run
+  // through RestoreWindowsGUI with status 1. The headless ProcessExit derives from nothing, so an
+  // ending run passes straight through.
+  template <typename Body>
+  void Trapped(const char* procedure, Body&& body);
 
   platform::Platform& platform;
   std::string AppDir;
@@ -50,13 +48,21 @@ class Korvel_Order : public SceneState {
   static constexpr platform::RECT kHotspotRect{168, 352, 249, 409};
 
  private:
-  // Runs `body`; any error raised inside it writes one line naming `procedure` and the reason,
-  // then ends the run through RestoreWindowsGUI with status 1.
-  template <typename Body>
-  void Trapped(const char* procedure, Body&& body);
-
-  void BabeStep();      // step 2 of UpdateScene
-  void KickSequence();  // inside the babe step
-
   std::ostream& errors_;
 };
+
+template <typename Body>
+void Korvel_Order::Trapped(const char* procedure, Body&& body) {
+  std::string line;
+  try {
+    body();
+    return;
+  } catch (const platform::PlatformError& error) {
+    // The platform's messages already name the operation or file and the reason.
+    line = error.what();
+  } catch (const std::exception& error) {
+    line = std::string(procedure) + ": " + error.what();
+  }
+  WriteFailureLine(errors_, line);
+  RestoreWindowsGUI(1);
+}

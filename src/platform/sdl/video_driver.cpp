@@ -1,0 +1,85 @@
+// The video driver choice and the Wayland seat probe.
+#include "sdl/video_driver.h"
+
+#include <wayland-client.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace platform {
+
+namespace {
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
+void NoteGlobal(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+  if (std::strcmp(interface, wl_seat_interface.name) == 0) *static_cast<bool*>(data) = true;
+}
+
+void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}
+
+}  // namespace
+
+VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment) {
+  VideoDriverChoice choice;
+  if (environment.userDriver != nullptr && *environment.userDriver != '\0') {
+    choice.drivers = environment.userDriver;
+    choice.checkWaylandSeat = choice.drivers.rfind("wayland", 0) == 0;
+    choice.reason = "named in SDL_VIDEODRIVER";
+    return choice;
+  }
+  if (environment.displaySet && environment.waylandSet) {
+    choice.drivers = "x11,wayland";
+    choice.reason = environment.hardwareOpenGl
+                        ? "X11 first where DISPLAY and WAYLAND_DISPLAY are both set (Xwayland)"
+                        : "X11 through Xwayland: OpenGL here is only a CPU rasteriser (no render node in "
+                          "/dev/dri), on which SDL's Wayland driver costs several times the CPU";
+  } else if (environment.displaySet) {
+    choice.drivers = "x11";
+    choice.reason = "DISPLAY names an X server";
+  } else if (environment.waylandSet) {
+    choice.drivers = "wayland";
+    choice.checkWaylandSeat = true;
+    choice.reason = "WAYLAND_DISPLAY names a Wayland compositor";
+  }
+  return choice;
+}
+
+VideoEnvironment CurrentVideoEnvironment() {
+  VideoEnvironment environment;
+  environment.userDriver = std::getenv("SDL_VIDEODRIVER");
+  environment.displaySet = Named("DISPLAY");
+  environment.waylandSet = Named("WAYLAND_DISPLAY");
+  environment.hardwareOpenGl = HasRenderNode();
+  return environment;
+}
+
+WaylandSeat ProbeWaylandSeat() {
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return WaylandSeat::kNoCompositor;
+  bool seat = false;
+  WaylandSeat result = WaylandSeat::kNoCompositor;
+  if (wl_registry* registry = wl_display_get_registry(display); registry != nullptr) {
+    static const wl_registry_listener kListener{NoteGlobal, ForgetGlobal};
+    wl_registry_add_listener(registry, &kListener, &seat);
+    // One round trip brings every global the compositor announces.
+    if (wl_display_roundtrip(display) >= 0) result = seat ? WaylandSeat::kPresent : WaylandSeat::kAbsent;
+    wl_registry_destroy(registry);
+  }
+  wl_display_disconnect(display);
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// Which of SDL's video drivers to ask for, and whether a Wayland compositor can take input at all.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What the environment names, as the choice needs it.
+struct VideoEnvironment {
+  const char* userDriver = nullptr;  // SDL_VIDEODRIVER, taken as it is when set
+  bool displaySet = false;           // DISPLAY names an X server
+  bool waylandSet = false;           // WAYLAND_DISPLAY names a Wayland compositor
+  bool hardwareOpenGl = false;       // a DRM render node exists: OpenGL can run on a graphics card
+};
+
+struct VideoDriverChoice {
+  std::string drivers;            // SDL_VIDEODRIVER's value to set; empty: nothing to open
+  bool checkWaylandSeat = false;  // Wayland would be tried first: ask its registry for a seat before SDL_Init
+  std::string reason;             // for --verbose
+};
+
+// The driver list and why: only what is named, X11 first where both are (through Xwayland SDL 2.26
+// presents far more cheaply than through its Wayland driver, which uploads even its software
+// frame buffer through OpenGL).
+VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment);
+
+// What the environment of this process names; hardwareOpenGl from /dev/dri's render nodes.
+VideoEnvironment CurrentVideoEnvironment();
+
+enum class WaylandSeat {
+  kPresent,       // the compositor's registry lists a wl_seat
+  kAbsent,        // connected, and the registry lists none: SDL 2.26 would crash in SDL_Init
+  kNoCompositor,  // no connection: SDL reports that itself
+};
+
+// Connects to the compositor named by WAYLAND_DISPLAY, reads its registry once and disconnects.
+WaylandSeat ProbeWaylandSeat();
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// The vsync decision: pure functions of the setting, the refresh rate, the renderer and measured flips.
+#include "soft/vsync_decision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr double kSixtyHertzIntervalNs = 1e9 / 60.0;
+
+std::string Hertz(double refreshHz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f Hz", refreshHz);
+  return text;
+}
+
+}  // namespace
+
+const char* VsyncSettingName(VsyncSetting setting) {
+  switch (setting) {
+    case VsyncSetting::kAuto: return "auto";
+    case VsyncSetting::kOn: return "on";
+    case VsyncSetting::kOff: return "off";
+  }
+  return "auto";
+}
+
+std::optional<VsyncSetting> ParseVsyncSetting(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  for (const VsyncSetting setting : {VsyncSetting::kAuto, VsyncSetting::kOn, VsyncSetting::kOff}) {
+    if (std::strcmp(name, VsyncSettingName(setting)) == 0) return setting;
+  }
+  return std::nullopt;
+}
+
+bool NearSixtyHertz(double refreshHz) { return std::isfinite(refreshHz) && std::fabs(refreshHz - 60.0) <= 0.6 + 1e-9; }
+
+VsyncDecision DecideVsync(VsyncSetting setting, double refreshHz, bool rendererSupportsVsync) {
+  VsyncDecision decision;
+  const std::string rate = refreshHz > 0 ? Hertz(refreshHz) : std::string("unknown refresh rate");
+  if (setting == VsyncSetting::kOff) {
+    decision.reason = "off as asked: own 60 Hz pacing";
+    return decision;
+  }
+  if (!rendererSupportsVsync) {
+    decision.reason = "the renderer cannot wait for the vertical blank: own 60 Hz pacing";
+    return decision;
+  }
+  if (NearSixtyHertz(refreshHz)) {
+    decision.requestVsync = true;
+    decision.clock = FrameClock::kVsync;
+    decision.reason = rate + " is within 1 % of 60 Hz: the vertical blank is the clock, checked over the first " +
+                      std::to_string(kVsyncProbeIntervals) + " flips";
+    return decision;
+  }
+  if (setting == VsyncSetting::kOn) {
+    decision.requestVsync = true;
+    decision.reason = "on as asked at " + rate + ": frames wait for the vertical blank, own 60 Hz pacing";
+    return decision;
+  }
+  decision.reason = rate + " is not within 1 % of 60 Hz: own 60 Hz pacing";
+  return decision;
+}
+
+bool IntervalsShowSixtyHertz(std::span<const std::int64_t> intervalsNs) {
+  if (intervalsNs.empty()) return false;
+  std::vector<std::int64_t> sorted(intervalsNs.begin(), intervalsNs.end());
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  return std::fabs(static_cast<double>(*middle) - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
+}
+
+VsyncDecision ReviseVsync(const VsyncDecision& initial, VsyncSetting setting,
+                          std::span<const std::int64_t> intervalsNs) {
+  if (initial.clock != FrameClock::kVsync || IntervalsShowSixtyHertz(intervalsNs)) return initial;
+  VsyncDecision revised;
+  revised.requestVsync = setting == VsyncSetting::kOn;
+  revised.clock = FrameClock::kOwnPacing;
+  revised.reason = "the measured flips are not 60 Hz: own 60 Hz pacing" +
+                   std::string(revised.requestVsync ? ", frames still wait for the vertical blank" : "");
+  return revised;
+}
+
+}  // namespace platform

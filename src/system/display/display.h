@@ -1,0 +1,18 @@
+// The display's procedures: bitmap files become colour-keyed surfaces of the window object.
+#pragma once
+
+#include <string>
+
+#include "platform/ddraw.h"
+
+class Korvel_Order;
+
+// The one way from a bitmap file to a surface: the picture at `path`, stretched to the size
+// `ddsd` asks for, on `order`'s device.
+platform::Surface LoadBitmapToMemory(Korvel_Order& order, const std::string& path,
+                                     platform::DDSURFACEDESC2& ddsd);
+
+// Loads the scene's 41 pictures (15 ball frames, 23 babe frames, the sign, the rocks and the
+// background in place of the splash picture), each keyed on pure green, and gives the layer
+// records their places and sizes. Trapped: a picture that cannot be loaded ends the run.
+void LoadSurfaces(Korvel_Order& order);

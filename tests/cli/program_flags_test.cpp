@@ -1,0 +1,73 @@
+// The built programs with --help, --version and a bad argument: all four answer the same way, and
+// korvel does so before it opens the display (these runs have none).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+struct Tool {
+  const char* name;
+  std::string path;
+};
+
+std::vector<Tool> Tools() {
+  const std::string bin = KORVEL_BIN_DIR;
+  return {{"korvel", bin + "/korvel"},
+          {"korvel-replay", bin + "/korvel-replay"},
+          {"korvel-soak", bin + "/korvel-soak"},
+          {"korvel_art", KORVEL_ART_GENERATOR}};
+}
+
+std::size_t Lines(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class ProgramFlags : public ::testing::Test {
+ protected:
+  // No display: a program that tried to open one would fail with a line of its own instead.
+  void SetUp() override {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+  }
+};
+
+TEST_F(ProgramFlags, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
+  for (const Tool& tool : Tools()) {
+    for (const char* help : {"--help", "-h"}) {
+      replay_test::ToolRun run = replay_test::RunTool(tool.path, {help});
+      EXPECT_EQ(run.status, 0) << tool.name << " " << help << ": " << run.err;
+      EXPECT_EQ(run.out.rfind(std::string("usage: ") + tool.name + " [options]\n", 0), 0u) << tool.name << run.out;
+      EXPECT_NE(run.out.find("--version"), std::string::npos) << tool.name;
+      EXPECT_EQ(run.err, "") << tool.name;
+    }
+    replay_test::ToolRun version = replay_test::RunTool(tool.path, {"--version"});
+    EXPECT_EQ(version.status, 0) << tool.name << ": " << version.err;
+    EXPECT_EQ(version.out, std::string(tool.name) + " " + KORVEL_PROJECT_VERSION + "\n");
+    EXPECT_EQ(version.err, "") << tool.name;
+  }
+}
+
+TEST_F(ProgramFlags, ABadArgumentIsOneLineOnStandardErrorWithStatusTwo) {
+  const std::vector<std::vector<std::string>> badLines = {{"--nonsense"}, {"stray"}, {"--help=1"}, {"--version", "--nonsense"}};
+  for (const Tool& tool : Tools()) {
+    for (const auto& args : badLines) {
+      replay_test::ToolRun run = replay_test::RunTool(tool.path, args);
+      EXPECT_EQ(run.status, 2) << tool.name << " " << args[0] << ": " << run.err;
+      EXPECT_EQ(Lines(run.err), 1u) << tool.name << " said: " << run.err;
+      EXPECT_EQ(run.err.rfind(std::string(tool.name) + ": ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find("(see " + std::string(tool.name) + " --help)"), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "") << tool.name;
+    }
+  }
+  replay_test::ToolRun nonsense = replay_test::RunTool(Tools()[0].path, {"--nonsense"});
+  EXPECT_EQ(nonsense.err, "korvel: unknown option --nonsense (see korvel --help)\n");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The video driver choice: only what the environment names, and when the Wayland seat is checked.
+#include <gtest/gtest.h>
+
+#include "sdl/video_driver.h"
+
+namespace platform {
+namespace {
+
+struct DriverCase {
+  const char* what;
+  VideoEnvironment environment;
+  const char* drivers;
+  bool checkWaylandSeat;
+};
+
+TEST(ChooseVideoDriver, AsksOnlyForWhatIsNamedAndChecksTheSeatWhereWaylandComesFirst) {
+  const DriverCase cases[] = {
+      {"nothing named", {nullptr, false, false, false}, "", false},
+      {"an X server", {nullptr, true, false, false}, "x11", false},
+      {"a compositor", {nullptr, false, true, false}, "wayland", true},
+      {"a compositor with a graphics card", {nullptr, false, true, true}, "wayland", true},
+      {"both, CPU OpenGL only: X11 through Xwayland", {nullptr, true, true, false}, "x11,wayland", false},
+      {"both, with a graphics card", {nullptr, true, true, true}, "x11,wayland", false},
+      {"the user names Wayland", {"wayland", true, true, false}, "wayland", true},
+      {"the user names Wayland first", {"wayland,x11", true, false, false}, "wayland,x11", true},
+      {"the user names X11", {"x11", false, true, false}, "x11", false},
+      {"the user names the dummy driver", {"dummy", false, false, false}, "dummy", false},
+      {"an empty SDL_VIDEODRIVER names nothing", {"", true, false, false}, "x11", false},
+  };
+  for (const DriverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const VideoDriverChoice choice = ChooseVideoDriver(c.environment);
+    EXPECT_EQ(choice.drivers, c.drivers);
+    EXPECT_EQ(choice.checkWaylandSeat, c.checkWaylandSeat);
+    EXPECT_EQ(choice.reason.empty(), choice.drivers.empty()) << choice.reason;
+  }
+  // The reason says why X11 was taken over Wayland on a machine without a graphics card.
+  EXPECT_NE(ChooseVideoDriver({nullptr, true, true, false}).reason.find("CPU"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The vsync decision: the setting, the refresh rate and the renderer, then the measured flips.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "soft/vsync_decision.h"
+
+namespace platform {
+namespace {
+
+struct DecideCase {
+  VsyncSetting setting;
+  double refreshHz;
+  bool rendererSupportsVsync;
+  bool requestVsync;
+  FrameClock clock;
+};
+
+TEST(DecideVsync, TheVerticalBlankIsTheClockOnlyNearSixtyHertzOnARendererThatCanWait) {
+  using enum VsyncSetting;
+  const FrameClock vsync = FrameClock::kVsync;
+  const FrameClock own = FrameClock::kOwnPacing;
+  const DecideCase cases[] = {
+      {kAuto, 60.0, true, true, vsync},
+      {kAuto, 59.94, true, true, vsync},   // NTSC-style 60 Hz
+      {kAuto, 60.6, true, true, vsync},    // the 1 % edge, inside
+      {kAuto, 59.4, true, true, vsync},
+      {kAuto, 60.7, true, false, own},     // just outside
+      {kAuto, 59.3, true, false, own},
+      {kAuto, 75.0, true, false, own},
+      {kAuto, 144.0, true, false, own},
+      {kAuto, 30.0, true, false, own},
+      {kAuto, 0.0, true, false, own},      // unknown refresh (Xvfb reports none)
+      {kAuto, 60.0, false, false, own},    // the software renderer cannot wait
+      {kOn, 60.0, true, true, vsync},
+      {kOn, 144.0, true, true, own},       // no tearing, still 60 Hz by our deadlines
+      {kOn, 0.0, true, true, own},
+      {kOn, 60.0, false, false, own},      // asked, but nothing can wait
+      {kOff, 60.0, true, false, own},
+      {kOff, 144.0, true, false, own},
+  };
+  for (const DecideCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << VsyncSettingName(c.setting) << " " << c.refreshHz << " Hz, renderer "
+                                      << (c.rendererSupportsVsync ? "can" : "cannot") << " wait");
+    const VsyncDecision decision = DecideVsync(c.setting, c.refreshHz, c.rendererSupportsVsync);
+    EXPECT_EQ(decision.requestVsync, c.requestVsync);
+    EXPECT_EQ(decision.clock, c.clock);
+    EXPECT_FALSE(decision.reason.empty());
+  }
+}
+
+std::vector<std::int64_t> Intervals(std::initializer_list<std::pair<int, std::int64_t>> runs) {
+  std::vector<std::int64_t> intervals;
+  for (const auto& [count, ns] : runs) intervals.insert(intervals.end(), static_cast<std::size_t>(count), ns);
+  return intervals;
+}
+
+TEST(IntervalsShowSixtyHertz, TheMedianIntervalDecides) {
+  EXPECT_TRUE(IntervalsShowSixtyHertz(Intervals({{90, 16'666'667}})));
+  EXPECT_TRUE(IntervalsShowSixtyHertz(Intervals({{90, 16'683'350}})));  // 59.94 Hz
+  // A few long frames (a busy machine) do not move the median.
+  EXPECT_TRUE(IntervalsShowSixtyHertz(Intervals({{80, 16'666'667}, {10, 33'333'333}})));
+  EXPECT_FALSE(IntervalsShowSixtyHertz(Intervals({{90, 16'000'000}})));  // SDL's simulated 62.5 Hz
+  EXPECT_FALSE(IntervalsShowSixtyHertz(Intervals({{90, 1'000'000}})));   // the wait is ignored
+  EXPECT_FALSE(IntervalsShowSixtyHertz(Intervals({{90, 6'944'444}})));   // 144 Hz reported as 60
+  EXPECT_FALSE(IntervalsShowSixtyHertz(Intervals({{60, 33'333'333}, {30, 16'666'667}})));  // every other blank
+  EXPECT_FALSE(IntervalsShowSixtyHertz({}));
+}
+
+TEST(ReviseVsync, FallsBackToOwnPacingWhenTheMeasuredFlipsAreNotSixtyHertz) {
+  const VsyncDecision autoVsync = DecideVsync(VsyncSetting::kAuto, 60.0, true);
+  const VsyncDecision onVsync = DecideVsync(VsyncSetting::kOn, 60.0, true);
+  const std::vector<std::int64_t> real = Intervals({{90, 16'666'667}});
+  const std::vector<std::int64_t> fake = Intervals({{90, 1'200'000}});
+
+  EXPECT_EQ(ReviseVsync(autoVsync, VsyncSetting::kAuto, real), autoVsync);
+  const VsyncDecision autoFallBack = ReviseVsync(autoVsync, VsyncSetting::kAuto, fake);
+  EXPECT_EQ(autoFallBack.clock, FrameClock::kOwnPacing);
+  EXPECT_FALSE(autoFallBack.requestVsync);
+  const VsyncDecision onFallBack = ReviseVsync(onVsync, VsyncSetting::kOn, fake);
+  EXPECT_EQ(onFallBack.clock, FrameClock::kOwnPacing);
+  EXPECT_TRUE(onFallBack.requestVsync) << "asked for: frames still wait, never tear";
+  // Our own pacing is never revised.
+  const VsyncDecision own = DecideVsync(VsyncSetting::kAuto, 75.0, true);
+  EXPECT_EQ(ReviseVsync(own, VsyncSetting::kAuto, fake), own);
+}
+
+TEST(VsyncSettingName, ParsesEveryNameItGivesAndNothingElse) {
+  for (const VsyncSetting setting : {VsyncSetting::kAuto, VsyncSetting::kOn, VsyncSetting::kOff}) {
+    EXPECT_EQ(ParseVsyncSetting(VsyncSettingName(setting)), setting);
+  }
+  for (const char* bad : {"", "ON", "yes", "1", "auto "}) EXPECT_FALSE(ParseVsyncSetting(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace platform

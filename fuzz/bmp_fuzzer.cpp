@@ -5,9 +5,7 @@
 #include <span>
 
 #include "bmp/bmp_decoder.h"
-#if KORVEL_FUZZ_BLIT
 #include "soft/blit.h"
-#endif
 
 namespace {
 
@@ -16,7 +14,6 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-#if KORVEL_FUZZ_BLIT
 // Blits the decoded picture with rectangles and key chosen by the input's last bytes, so that every
 // path of the blits is reached, and checks that the fast forms give the same pixels as the plain one.
 void BlitDecoded(const platform::Image& image, const platform::Image& small, const std::uint8_t* data,
@@ -69,7 +66,6 @@ void BlitDecoded(const platform::Image& image, const platform::Image& small, con
     Require(wholeByRuns.pixels == wholePlain.pixels);
   }
 }
-#endif
 
 }  // namespace
 
@@ -95,8 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(small.pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (width == image.width && height == image.height) Require(small.pixels == image.pixels);
 
-#if KORVEL_FUZZ_BLIT
   BlitDecoded(image, small, data, size);
-#endif
   return 0;
 }

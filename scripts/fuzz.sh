@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the BMP fuzzer with clang and runs it for SECONDS on WORKERS processes; then merges what it
+# Builds the BMP fuzzer with clang (the CMake option KORVEL_FUZZ) and runs it for SECONDS on WORKERS processes; then merges what it
 # found into the minimised corpus fuzz/corpus/ and keeps every crash, leak, timeout or over-sized
 # allocation it hit in fuzz/crashes/.
 #
@@ -22,19 +22,23 @@ cxx=${CXX_FUZZ:-clang++}
 # 16 Mpixel x 4 bytes = 64 MiB, so only a size taken from an unchecked header can pass it.
 malloc_limit_mb=80
 
-mkdir -p "$out/obj" "$out/corpus" "$out/seeds" "$out/artifacts" "$root/fuzz/corpus" "$root/fuzz/crashes"
-
-sources=(src/platform/bmp/bmp_decoder.cpp src/platform/bmp/bmp_header.cpp
-         src/platform/bmp/bmp_rle.cpp src/platform/bmp/bmp_stretch.cpp)
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=undefined -I"$root/src/platform/api" -I"$root/src/platform")
-echo "building $out/bmp_fuzzer with $cxx"
-cd "$root"
-if ! "$cxx" "${flags[@]}" -DKORVEL_FUZZ_BLIT=1 fuzz/bmp_fuzzer.cpp "${sources[@]}" src/platform/soft/blit.cpp \
-     -o "$out/bmp_fuzzer" 2>"$out/build.log"; then
-  echo "warning: the blit does not build (see $out/build.log); fuzzing decode and stretch only" >&2
-  "$cxx" "${flags[@]}" fuzz/bmp_fuzzer.cpp "${sources[@]}" -o "$out/bmp_fuzzer"
+if ! command -v "$cxx" >/dev/null; then
+  echo "$0: $cxx not found: the fuzzer needs clang with libFuzzer (Debian packages clang and libclang-rt-14-dev)" >&2
+  exit 1
 fi
+cc=${CC_FUZZ:-${cxx/clang++/clang}}
+
+mkdir -p "$out/corpus" "$out/seeds" "$out/artifacts" "$root/fuzz/corpus" "$root/fuzz/crashes"
+
+# The fuzzer is the CMake target bmp_fuzzer (option KORVEL_FUZZ), over the pure BMP and blit
+# libraries; nothing else of the project is built in this tree.
+echo "building $out/bin/bmp_fuzzer with $cxx"
+cmake -S "$root" -B "$out" -G Ninja -DKORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF \
+  >"$out/configure.log" || { cat "$out/configure.log" >&2; exit 1; }
+cmake --build "$out" --target bmp_fuzzer -j "$workers"
+fuzzer=$out/bin/bmp_fuzzer
+cd "$root"
 
 # Seeds: both test suites, the generated pictures of any build tree, and the kept corpus.
 shared=$root/../shared/testdata
@@ -51,7 +55,7 @@ done
 run_flags=(-dict="$root/fuzz/bmp.dict" -malloc_limit_mb=$malloc_limit_mb -rss_limit_mb=2560
            -timeout=10 -max_len=65536)
 echo "fuzzing for $seconds s on $workers workers"
-"$out/bmp_fuzzer" "${run_flags[@]}" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+"$fuzzer" "${run_flags[@]}" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
   -max_total_time="$seconds" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
   "$out/corpus" "$root/fuzz/corpus" "$out/seeds" 2>&1 | tee "$out/fuzz.log" | grep -E '#[0-9]+: cov|INFO: fuzzed|crash|ERROR|oom|timeout' || true
 
@@ -66,7 +70,7 @@ echo "findings kept in fuzz/crashes: $found new this run"
 
 # Merge into a fresh minimal corpus: the smallest inputs that keep every feature seen.
 rm -rf "$out/merged" && mkdir -p "$out/merged"
-"$out/bmp_fuzzer" "${run_flags[@]}" -merge=1 "$out/merged" "$root/fuzz/corpus" "$out/corpus" "$out/seeds" \
+"$fuzzer" "${run_flags[@]}" -merge=1 "$out/merged" "$root/fuzz/corpus" "$out/corpus" "$out/seeds" \
   2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files' || true
 rm -rf "$root/fuzz/corpus" && mv "$out/merged" "$root/fuzz/corpus"
 echo "fuzz/corpus: $(ls "$root/fuzz/corpus" | wc -l) files, $(du -sh "$root/fuzz/corpus" | cut -f1)"

@@ -16,7 +16,21 @@ int main(int argc, char** argv) {
   const cli::Program program = cli::KorvelProgram(options);
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
 
-  platform::SdlPlatform sdl;
+  platform::SdlPlatform sdl(options.display);
+  if (options.display.displayGiven) {
+    // Whether the monitor exists is known only once the display is open: a wrong number is still a
+    // command line that cannot be used, refused before anything is shown.
+    try {
+      sdl.display.Connect();
+    } catch (const platform::PlatformError& error) {
+      std::cerr << "korvel: " << error.what() << '\n';
+      sdl.terminator.Terminate(1);
+    }
+    if (const std::optional<std::string> problem = sdl.display.MonitorProblem()) {
+      std::cerr << "korvel: " << cli::Printable(*problem) << " (see korvel --help)\n";
+      sdl.terminator.Terminate(cli::kStatusBadArguments);
+    }
+  }
   std::string appDir;
   try {
     appDir = platform::ExecutableDirectory();

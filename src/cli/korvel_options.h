@@ -2,11 +2,14 @@
 #pragma once
 
 #include "cli/option_parser.h"
+#include "sdl/display_options.h"
 
 namespace cli {
 
 // What the command line asked of the demo. Every default is the run without arguments.
-struct KorvelOptions {};
+struct KorvelOptions {
+  platform::SdlDisplayOptions display;  // --windowed, --display, --scale, --vsync, --verbose
+};
 
 // korvel's table of options, writing into `options`; `options` must outlive the program.
 Program KorvelProgram(KorvelOptions& options);

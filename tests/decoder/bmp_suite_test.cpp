@@ -40,7 +40,7 @@ platform::BmpResult DecodeFile(const fs::path& path) {
   return platform::DecodeBmp(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
 }
 
-std::uint64_t Fnv1a(const std::vector<std::uint32_t>& pixels) {
+std::uint64_t Fnv1a(const platform::PixelVector& pixels) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   for (std::uint32_t p : pixels) {
     for (int i = 0; i < 4; ++i) {

@@ -65,7 +65,7 @@ TEST_F(PendingFillTest, AnObserverSeesTheFillAtOnce) {
   hp.SetObserver(&peeker);
   dst->BltColorFill(kWhole, kFillBgr);
   hp.SetObserver(nullptr);
-  EXPECT_EQ(peeker.seenAtFill.pixels, std::vector<std::uint32_t>(240, kFillBgr));
+  EXPECT_EQ(peeker.seenAtFill.pixels, PixelVector(240, kFillBgr));
 }
 
 TEST_F(PendingFillTest, EachFollowingOperationSeesTheFill) {
@@ -110,7 +110,7 @@ TEST_F(PendingFillTest, EachFollowingOperationSeesTheFill) {
 TEST_F(PendingFillTest, AFilledSurfaceUsedAsASourceGivesTheFill) {
   sprite->BltColorFill(kWhole, kFillBgr);
   dst->Blt(kWhole, sprite.get(), kWhole, DDBLT_WAIT);
-  EXPECT_EQ(dst->Pixels().pixels, std::vector<std::uint32_t>(240, kFillBgr));
+  EXPECT_EQ(dst->Pixels().pixels, PixelVector(240, kFillBgr));
 }
 
 TEST_F(PendingFillTest, TextIsDrawnOverTheFill) {
@@ -144,7 +144,7 @@ TEST_F(PendingFillTest, AFlipShowsTheFilledBackBuffer) {
 
   back->BltColorFill({0, 0, 640, 480}, kFillBgr);
   primary->Flip(nullptr, DDFLIP_WAIT);
-  EXPECT_EQ(peeker.lastShown.pixels, std::vector<std::uint32_t>(640 * 480, kFillBgr));
+  EXPECT_EQ(peeker.lastShown.pixels, PixelVector(640 * 480, kFillBgr));
   // The buffer that came back is filled after the next whole fill and a blit over half of it.
   back->BltColorFill({0, 0, 640, 480}, 0);
   back->BltColorFill({0, 0, 320, 480}, kFillBgr);

@@ -69,7 +69,7 @@ TEST(PngShot, WritesExactPixelsRepeatably) {
   platform::Image back = ReadPng(dir / "a.png");
   ASSERT_EQ(back.width, 3);
   ASSERT_EQ(back.height, 2);
-  std::vector<std::uint32_t> expected = frame.pixels;
+  platform::PixelVector expected = frame.pixels;
   expected[0] &= 0x00FFFFFF;
   EXPECT_EQ(back.pixels, expected);
   EXPECT_EQ(Bytes(dir / "a.png"), Bytes(dir / "b.png"));

@@ -38,5 +38,13 @@ TEST(ChooseVideoDriver, AsksOnlyForWhatIsNamedAndChecksTheSeatWhereWaylandComesF
   EXPECT_NE(ChooseVideoDriver({nullptr, true, true, false}).reason.find("CPU"), std::string::npos);
 }
 
+TEST(MonitorRefusal, NamesTheNumberAskedForAndEveryMonitorOnOneLine) {
+  EXPECT_EQ(MonitorRefusal(2, {{"Virtual-1", 0, 0, 1920, 1080}, {"HDMI-2", 1920, 0, 1280, 1024}}),
+            "--display=2 names no monitor; there are 2: 0 \"Virtual-1\" 1920x1080+0+0, 1 \"HDMI-2\" 1280x1024+1920+0");
+  EXPECT_EQ(MonitorRefusal(1, {{"screen", 0, 0, 640, 480}}),
+            "--display=1 names no monitor; there is one: 0 \"screen\" 640x480+0+0");
+  EXPECT_EQ(MonitorRefusal(0, {}), "--display=0 names no monitor; the window system lists none");
+}
+
 }  // namespace
 }  // namespace platform

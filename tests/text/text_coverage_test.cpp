@@ -115,7 +115,7 @@ TEST(BlendCoverage, ClipsAtEveryEdgeWithoutWrapping) {
 TEST(BlendCoverage, EmptyCoverageOrImageChangesNothing) {
   Image dst(3, 3, 0x445566);
   BlendCoverage(dst, 0, 0, MakeCoverage(0, 0, {}), 0xFFFFFF);
-  EXPECT_EQ(dst.pixels, std::vector<std::uint32_t>(9, 0x445566));
+  EXPECT_EQ(dst.pixels, platform::PixelVector(9, 0x445566));
   Image none;
   BlendCoverage(none, 0, 0, MakeCoverage(2, 2, {255, 255, 255, 255}), 0xFFFFFF);
   EXPECT_TRUE(none.pixels.empty());

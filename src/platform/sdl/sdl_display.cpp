@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <string>
 
 #include "platform/error.h"
+#include "text/font_match.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/video_driver.h"
 
@@ -37,18 +39,23 @@ SDL_Rect DisplayBounds(int displayIndex) {
   return bounds;
 }
 
+// What the renderer's OpenGL calls its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty when the
+// renderer is no OpenGL one.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return "";
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  return name == nullptr ? "" : reinterpret_cast<const char*>(name);
+}
+
 // Whether the renderer's OpenGL is a rasteriser on the CPU (llvmpipe, softpipe): then SDL's own
 // software renderer, drawing into X11 shared memory, costs a fraction of the CPU time and keeps
 // the 60 Hz far better on a busy machine (measured on Xvfb: about 19 % against 67 % of a core).
 bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return false;
-  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
-  if (name == nullptr) return false;
-  std::string lower(reinterpret_cast<const char*>(name));
+  std::string lower = OpenGlRendererName(renderer);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
          lower.find("software rasterizer") != std::string::npos;
@@ -117,14 +124,58 @@ bool RendererHintMayUseOpenGl() {
   return !UserChoseRenderer() || SDL_strcasecmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") != 0;
 }
 
+void SayMatchedFace(const std::string& name, bool bold, bool italic, const MatchedFace& face) {
+  std::cerr << "korvel: font \"" << name << "\"" << (bold ? " bold" : "") << (italic ? " italic" : "") << ": "
+            << face.file << " (" << face.family << (face.index != 0 ? ", face " + std::to_string(face.index) : "")
+            << ")\n";
+}
+
+const char* FilterName(ScaleFilter filter) {
+  switch (filter) {
+    case ScaleFilter::kNearest: return "nearest";
+    case ScaleFilter::kSharp: return "nearest to a whole multiple, then linear";
+    case ScaleFilter::kLinear: return "linear";
+  }
+  return "nearest";
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() { Close(); }
+
+SdlDisplay::SdlDisplay(const SdlDisplayOptions& options) : options_(options) {
+  if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
+}
+
+void SdlDisplay::Say(const std::string& line) const {
+  if (options_.verbose) std::cerr << "korvel: " << line << '\n';
+}
+
+int SdlDisplay::MonitorIndex() const {
+  return options_.displayIndex >= 0 && options_.displayIndex < SDL_GetNumVideoDisplays() ? options_.displayIndex : 0;
+}
+
+std::optional<std::string> SdlDisplay::MonitorProblem() const {
+  if (!connected_) return std::nullopt;
+  const int count = SDL_GetNumVideoDisplays();
+  if (options_.displayIndex >= 0 && options_.displayIndex < count) return std::nullopt;
+  std::vector<MonitorInfo> monitors;
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(i, &bounds);
+    const char* name = SDL_GetDisplayName(i);
+    monitors.push_back({name != nullptr ? name : "", bounds.x, bounds.y, bounds.w, bounds.h});
+  }
+  return MonitorRefusal(options_.displayIndex, monitors);
+}
 
 void SdlDisplay::Connect() {
   if (connected_) return;
   // A full-screen desktop window stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The click that brings the window back into focus is a click like any other (SDL would drop a
+  // press that comes right after the focus, as under openbox and xfwm4).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A video driver the user names in SDL_VIDEODRIVER is taken as it is; otherwise only what DISPLAY
   // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
   // Asking only for what is named also keeps the Wayland client library from complaining on standard
@@ -151,6 +202,7 @@ void SdlDisplay::Connect() {
   }
   connected_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
+  Say(std::string("video driver ") + (driver != nullptr ? driver : "none") + " (" + choice.reason + ")");
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
     // Should the software renderer be chosen, its window surface then uses X11 shared memory, far
     // cheaper than SDL's default of an OpenGL upload hidden behind the surface. Other renderers never
@@ -166,8 +218,19 @@ void SdlDisplay::Connect() {
 void SdlDisplay::CreateWindow() {
   // Full screen is the window manager's to grant; where there is none (a bare X server), only the
   // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
-  const SDL_Rect bounds = DisplayBounds(options_.displayIndex);
-  const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+  const int monitor = MonitorIndex();
+  SDL_Rect bounds = DisplayBounds(monitor);
+  Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.windowed) {
+    // The window Alt+Enter gives: framed, resizable, twice the virtual screen where the monitor has room.
+    flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect usable = bounds;
+    SDL_GetDisplayUsableBounds(monitor, &usable);
+    const int scale = usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
+    bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor)),
+                      static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor)), 640 * scale, 480 * scale};
+    fullScreen_ = false;
+  }
   // Made ready for OpenGL where OpenGL may be drawn by a graphics card: an OpenGL renderer would
   // otherwise destroy and re-create the window, which then flickers and is, to the window system,
   // another window. Elsewhere the window is a plain one, so that no OpenGL library is ever loaded.
@@ -203,10 +266,10 @@ void SdlDisplay::SetExclusive(bool exclusive) {
     if (window_ == nullptr) {
       CreateWindow();
     } else {
-      if (!fullScreen_) EnterFullScreen();
+      if (!fullScreen_ && !options_.windowed) EnterFullScreen();
       SDL_ShowWindow(window_);
     }
-    fullScreen_ = true;
+    if (!options_.windowed) fullScreen_ = true;
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RaiseWindow(window_);
   } else if (window_ != nullptr) {
@@ -217,19 +280,55 @@ void SdlDisplay::SetExclusive(bool exclusive) {
 }
 
 void SdlDisplay::CreateRenderer() {
-  // No vsync: the monitor's refresh need not be 60 Hz, and the pacing is the clock. A renderer the
-  // user names in SDL_RENDER_DRIVER is taken as it is.
+  // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
   const bool userChose = UserChoseRenderer();
+  std::string why = userChose ? "named in SDL_RENDER_DRIVER"
+                              : tryOpenGl_ ? "the first SDL offers"
+                                           : "OpenGL on this X server could only be drawn on the CPU";
   // Where OpenGL could only be drawn on the CPU, SDL's software renderer is taken at once.
   renderer_ = userChose || tryOpenGl_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
   if (renderer_ != nullptr && !userChose && OnSoftwareOpenGl(renderer_)) {
+    why = "OpenGL here is " + OpenGlRendererName(renderer_) + ", a rasteriser on the CPU";
     SDL_DestroyRenderer(renderer_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) Raise("cannot create the renderer");
   SDL_RendererInfo info;
-  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+  softwareRenderer_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const std::string name = known ? info.name : "unknown";
+  const std::string glName = OpenGlRendererName(renderer_);
+  Say("renderer " + name + (glName.empty() ? "" : " on " + glName) + " (" + why + ")");
+  DecideVsync(name);
+}
+
+void SdlDisplay::DecideVsync(const std::string& rendererName) {
+  SDL_DisplayMode mode{};
+  const int monitor = SDL_GetWindowDisplayIndex(window_);
+  const double refresh =
+      SDL_GetCurrentDisplayMode(monitor < 0 ? 0 : monitor, &mode) == 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
+  // SDL 2.26's software renderer only simulates the wait, at about 62.5 Hz: no vertical blank at all.
+  vsync_ = platform::DecideVsync(options_.vsync, refresh, !softwareRenderer_);
+  if (vsync_.requestVsync && SDL_RenderSetVSync(renderer_, 1) != 0) {
+    vsync_ = platform::DecideVsync(options_.vsync, refresh, false);
+  }
+  vsyncProbe_.clear();
+  vsyncProbe_.reserve(kVsyncProbeIntervals);
+  lastShown_ = 0;
+  Say("refresh " + (refresh > 0 ? std::to_string(mode.refresh_rate) + " Hz" : std::string("unknown")) + ", vsync " +
+      VsyncSettingName(options_.vsync) + " on " + rendererName + ": " + vsync_.reason);
+}
+
+void SdlDisplay::ProbeVsync(std::int64_t shown) {
+  if (lastShown_ == 0 || vsyncProbe_.size() >= kVsyncProbeIntervals) return;
+  vsyncProbe_.push_back(shown - lastShown_);
+  if (vsyncProbe_.size() < kVsyncProbeIntervals) return;
+  const VsyncDecision revised = ReviseVsync(vsync_, options_.vsync, vsyncProbe_);
+  if (revised == vsync_) return;
+  if (!revised.requestVsync) SDL_RenderSetVSync(renderer_, 0);
+  vsync_ = revised;
+  Say("vsync: " + vsync_.reason);
 }
 
 void SdlDisplay::SetMode(int width, int height) {
@@ -325,13 +424,41 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
-  Draw(FitViewport(outputWidth, outputHeight, width_, height_, options_.scale));
+  const Viewport viewport = FitViewport(outputWidth, outputHeight, width_, height_, options_.scale);
+  if (outputWidth != saidOutputWidth_ || outputHeight != saidOutputHeight_) {
+    SayScalePath(outputWidth, outputHeight, viewport);
+  }
+  Draw(viewport);
+  const bool vsyncClock = vsync_.clock == FrameClock::kVsync;
+  // A vertical blank that the window system does not really wait for cannot run the frames faster
+  // than 80 Hz while it is on probation; a real one is met all the same, the frame being ready.
+  if (vsyncClock && lastShown_ != 0) SleepUntil(lastShown_ + pacer_.Period() * 3 / 4);
   SDL_RenderPresent(renderer_);
 
   const std::int64_t shown = MonotonicNanoseconds();
   stats_.Record(shown);
-  SleepUntil(pacer_.NextDeadline(shown));
+  if (vsyncClock) {
+    ProbeVsync(shown);
+  } else {
+    SleepUntil(pacer_.NextDeadline(shown));
+  }
+  lastShown_ = shown;
   if (pump_ != nullptr) pump_->Pump();
+}
+
+void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport) {
+  saidOutputWidth_ = outputWidth;
+  saidOutputHeight_ = outputHeight;
+  if (!options_.verbose) return;
+  const ViewRect& d = viewport.dest;
+  std::string path = FilterName(viewport.filter);
+  if (viewport.filter == ScaleFilter::kSharp) {
+    path = softwareRenderer_ ? "nearest (the software renderer has no two-step path)"
+                             : "nearest to " + std::to_string(viewport.upscale) + "x, then linear";
+  }
+  Say("output " + std::to_string(outputWidth) + "x" + std::to_string(outputHeight) + ", picture " +
+      std::to_string(d.w) + "x" + std::to_string(d.h) + " at " + std::to_string(d.x) + "," + std::to_string(d.y) +
+      ", scale " + ScaleModeName(options_.scale) + ": " + path);
 }
 
 std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY) const {
@@ -343,7 +470,8 @@ std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY)
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return std::nullopt;
   return WindowPointToVirtual(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
-                              FitViewport(outputWidth, outputHeight, width_, height_, options_.scale), width_, height_);
+                              FitViewport(outputWidth, outputHeight, width_, height_, options_.scale), width_,
+                              height_);
 }
 
 void SdlDisplay::ApplyWindowedSize() {

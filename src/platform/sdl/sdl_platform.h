@@ -5,11 +5,15 @@
 #include <deque>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "soft/flip_statistics.h"
+#include "sdl/display_options.h"
 #include "soft/frame_pacer.h"
 #include "soft/viewport.h"
+#include "soft/vsync_decision.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
 struct SDL_Window;
@@ -26,16 +30,10 @@ class EventPump {
   virtual void Pump() = 0;
 };
 
-// How the display is shown. The defaults are the program's behaviour when nothing is asked for.
-struct SdlDisplayOptions {
-  ScaleMode scale = ScaleMode::kSharp;  // how the virtual screen is scaled into the window
-  int displayIndex = 0;                 // the monitor that full screen covers (SDL's display index)
-};
-
 // The window, the renderer and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  explicit SdlDisplay(const SdlDisplayOptions& options = {}) : options_(options) {}
+  explicit SdlDisplay(const SdlDisplayOptions& options = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -47,6 +45,9 @@ class SdlDisplay final : public DisplayDevice {
   void CreatePrimary(int width, int height) override;
   void AttachBackBuffer() override;
   void Present(const PresentedFrame& frame) override;
+
+  // Once connected: the line refusing a --display that names no monitor, or nothing.
+  std::optional<std::string> MonitorProblem() const;
 
   // Events are pumped through `pump` at every presentation (may be null).
   void SetEventPump(EventPump* pump) { pump_ = pump; }
@@ -71,6 +72,17 @@ class SdlDisplay final : public DisplayDevice {
   void ApplyWindowedSize();
   void Draw(const Viewport& viewport);
   bool EnsureUpscaleTarget(int upscale);
+  void DecideVsync(const std::string& rendererName);
+  void ProbeVsync(std::int64_t shown);
+  void Say(const std::string& line) const;
+  void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
+  int MonitorIndex() const;
+
+  VsyncDecision vsync_;
+  std::vector<std::int64_t> vsyncProbe_;  // flip intervals while the vertical blank is on probation
+  std::int64_t lastShown_ = 0;
+  int saidOutputWidth_ = 0;  // the output size the last --verbose scale line was for
+  int saidOutputHeight_ = 0;
 
   SdlDisplayOptions options_;
   EventPump* pump_ = nullptr;

@@ -82,4 +82,17 @@ WaylandSeat ProbeWaylandSeat() {
   return result;
 }
 
+std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) {
+  std::string line = "--display=" + std::to_string(asked) + " names no monitor; ";
+  if (monitors.empty()) return line + "the window system lists none";
+  line += monitors.size() == 1 ? "there is one: " : "there are " + std::to_string(monitors.size()) + ": ";
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    const MonitorInfo& m = monitors[i];
+    if (i > 0) line += ", ";
+    line += std::to_string(i) + " \"" + m.name + "\" " + std::to_string(m.width) + "x" + std::to_string(m.height) +
+            "+" + std::to_string(m.x) + "+" + std::to_string(m.y);
+  }
+  return line;
+}
+
 }  // namespace platform

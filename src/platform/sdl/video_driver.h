@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,5 +36,14 @@ enum class WaylandSeat {
 
 // Connects to the compositor named by WAYLAND_DISPLAY, reads its registry once and disconnects.
 WaylandSeat ProbeWaylandSeat();
+
+// A monitor as the window system lists it.
+struct MonitorInfo {
+  std::string name;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The one line for a --display that names no monitor: the number asked for and every monitor there is.
+std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors);
 
 }  // namespace platform

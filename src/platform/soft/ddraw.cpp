@@ -1,10 +1,6 @@
 // The DirectDraw-like objects: the root, the device with its display set-up, and software surfaces.
 #include "platform/ddraw.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/platform.h"
+#include "soft/bitmap_file.h"
 #include "soft/blit.h"
 #include "bmp/bmp_decoder.h"
 #include "text/text_renderer.h"
@@ -22,64 +19,12 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kMaxBitmapFileBytes = 16u * 1024u * 1024u;
 constexpr std::uint32_t kMaxSurfaceSide = 16384;
 constexpr std::uint64_t kMaxSurfacePixels = 16u * 1024u * 1024u;
 
 // The system's 0x00BBGGRR colour as the surfaces' 0x00RRGGBB.
 std::uint32_t BgrToRgb(std::uint32_t bgr) {
   return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
-}
-
-[[noreturn]] void RaiseLoad(const std::string& path, const std::string& reason) {
-  // A NUL byte would cut the message short, so it is spelled out.
-  std::string shown;
-  for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-  throw PlatformError("cannot load " + shown + ": " + reason);
-}
-
-// Reads a whole regular file of at most kMaxBitmapFileBytes; raises with the path and the reason.
-std::vector<std::uint8_t> ReadBitmapFile(const std::string& path) {
-  // The system call would stop at a NUL byte and open some other file than the one named.
-  if (path.find('\0') != std::string::npos) RaiseLoad(path, "the path contains a NUL byte");
-  // Non-blocking, so that a FIFO or device in the picture's place is refused instead of waited on;
-  // a regular file reads the same either way.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseLoad(path, std::strerror(errno));
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) RaiseLoad(path, std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) RaiseLoad(path, std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) RaiseLoad(path, "not a regular file");
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxBitmapFileBytes) {
-    RaiseLoad(path, "file too large (" + std::to_string(info.st_size) + " bytes, at most " +
-                        std::to_string(kMaxBitmapFileBytes) + ")");
-  }
-
-  // Read up to one byte past the limit, so that a file that grew since fstat is still refused.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + 1);
-  std::size_t got = 0;
-  for (;;) {
-    if (got == bytes.size()) {
-      if (bytes.size() > kMaxBitmapFileBytes) {
-        RaiseLoad(path, "file too large (more than " + std::to_string(kMaxBitmapFileBytes) + " bytes)");
-      }
-      bytes.resize(std::min(bytes.size() * 2, kMaxBitmapFileBytes + 1));
-    }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      RaiseLoad(path, std::strerror(errno));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
-  return bytes;
 }
 
 }  // namespace
@@ -100,9 +45,9 @@ DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, s
 }
 
 Image& DirectDrawSurface7::Pixels() {
+  InvalidateCaches();
   Settle();
   runsAllowed_ = false;
-  runs_.reset();
   return *pixels_;
 }
 
@@ -118,15 +63,16 @@ void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key)
   if ((key.low & 0xFFFFFFu) != (key.high & 0xFFFFFFu)) {
     throw PlatformError("SetColorKey: colour key ranges are not supported on " + label_);
   }
+  InvalidateCaches();
   hasKey_ = true;
   key_ = key.low & 0xFFFFFFu;
-  runs_.reset();
 }
+
+void DirectDrawSurface7::InvalidateCaches() { runs_.reset(); }
 
 void DirectDrawSurface7::Settle() const {
   if (!fillPending_) return;
   fillPending_ = false;
-  runs_.reset();
   FillRect(*pixels_, RECT{0, 0, pixels_->width, pixels_->height}, pendingColour_);
 }
 
@@ -139,8 +85,8 @@ std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* so
   } else {
     // A keyed blit from a surface without a key copies every pixel.
     const std::uint32_t* key = ((flags & DDBLT_KEYSRC) && source->hasKey_) ? &source->key_ : nullptr;
+    InvalidateCaches();
     if (source != this) source->Settle();
-    runs_.reset();
     // A sprite is drawn again and again: its opaque runs, found once, are copied and nothing else.
     const bool unscaled = dstRect.right - dstRect.left == srcRect.right - srcRect.left &&
                           dstRect.bottom - dstRect.top == srcRect.bottom - srcRect.top;
@@ -169,12 +115,12 @@ std::int32_t DirectDrawSurface7::BltColorFill(const RECT& rect, std::uint32_t co
     status = DDERR_INVALIDRECT;
   } else if (rect == RECT{0, 0, Width(), Height()}) {
     // Whatever the surface held is covered: the fill waits for the next operation (see Settle).
+    InvalidateCaches();
     fillPending_ = true;
     pendingColour_ = colour & 0xFFFFFFu;
-    runs_.reset();
   } else {
+    InvalidateCaches();
     Settle();
-    runs_.reset();
     FillRect(*pixels_, rect, colour & 0xFFFFFFu);
   }
   if (platform_.observer) platform_.observer->OnColorFill(*this, rect, colour, status);
@@ -188,8 +134,8 @@ void DirectDrawSurface7::SetForeColor(std::uint32_t colour) { foreColour_ = colo
 void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool centred) {
   // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
   if (centred) throw PlatformError("DrawText: centred text is not supported");
+  InvalidateCaches();
   Settle();
-  runs_.reset();
   text_.Draw(*pixels_, x, y, text, font_, BgrToRgb(foreColour_));
   if (platform_.observer) platform_.observer->OnDrawText(*this, x, y, text, font_, foreColour_);
 }
@@ -219,10 +165,10 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
   Surface self = shared_from_this();
   Platform& platform = platform_;
 
+  InvalidateCaches();
+  back->InvalidateCaches();
   Settle();
   back->Settle();
-  runs_.reset();
-  back->runs_.reset();
   std::swap(pixels_, back->pixels_);
   platform.display.Present(CompleteFrame(*pixels_));
   if (platform.observer) platform.observer->OnFlip(*pixels_);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 
@@ -150,16 +151,29 @@ std::vector<FaceCandidate> FaceCandidates(const std::string& name) {
 
 void LoadFontConfig() { Config(); }
 
+namespace {
+
+std::atomic<FaceReport> faceReport{nullptr};
+
+MatchedFace Reported(const std::string& name, bool bold, bool italic, const MatchedFace& face) {
+  if (const FaceReport report = faceReport.load(); report != nullptr) report(name, bold, italic, face);
+  return face;
+}
+
+}  // namespace
+
+void ReportMatchedFaces(FaceReport report) { faceReport.store(report); }
+
 MatchedFace MatchFace(const std::string& name, bool bold, bool italic, const FaceCheck& usable) {
   MatchedFace face;
   for (const FaceCandidate& candidate : FaceCandidates(name)) {
     if (Query(candidate.family, bold || candidate.heavy, italic, face) && (!usable || usable(face))) {
       face.heavy = candidate.heavy;
-      return face;
+      return Reported(name, bold, italic, face);
     }
   }
   // Without even the fallback family installed, any Latin face is better than no text at all.
-  if (Query("", bold, italic, face) && (!usable || usable(face))) return face;
+  if (Query("", bold, italic, face) && (!usable || usable(face))) return Reported(name, bold, italic, face);
   throw PlatformError("font \"" + name + "\": fontconfig finds no scalable face with Latin letters");
 }
 

@@ -36,6 +36,10 @@ using FaceCheck = std::function<bool(const MatchedFace&)>;
 // `usable` when given. Raises PlatformError when not even the fallback can be found.
 MatchedFace MatchFace(const std::string& name, bool bold, bool italic, const FaceCheck& usable = {});
 
+// Called with each face MatchFace finds, as asked for (for a user's report of what ran); null for none.
+using FaceReport = void (*)(const std::string& name, bool bold, bool italic, const MatchedFace& face);
+void ReportMatchedFaces(FaceReport report);
+
 // Loads fontconfig's configuration and font list now, once per process, as MatchFace would on its
 // first call; safe to call from any thread, and again. Raises PlatformError when it cannot.
 void LoadFontConfig();

@@ -119,6 +119,9 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   // A fill of the whole surface is held back until something else touches the pixels, so that a
   // whole-surface blit that follows it can do both in one pass; this writes a held-back fill.
   void Settle() const;
+  // Every mutator calls this first: it drops what was derived from the pixels as they are (the
+  // opaque runs), so that no cache outlives the pixels it describes.
+  void InvalidateCaches();
   Platform& platform_;
   TextRenderer& text_;
   std::string label_;

@@ -1,0 +1,19 @@
+// How the display is shown, as the command line chose. The defaults are the program's behaviour
+// when nothing is asked for.
+#pragma once
+
+#include "soft/viewport.h"
+#include "soft/vsync_decision.h"
+
+namespace platform {
+
+struct SdlDisplayOptions {
+  ScaleMode scale = ScaleMode::kSharp;  // how the virtual screen is scaled into the window
+  int displayIndex = 0;                 // the monitor that full screen covers (SDL's display index)
+  bool displayGiven = false;            // --display was given: a monitor that does not exist is an error
+  bool windowed = false;                // start as the framed, resizable window that Alt+Enter gives
+  VsyncSetting vsync = VsyncSetting::kAuto;
+  bool verbose = false;  // one line on standard error for each choice the display makes
+};
+
+}  // namespace platform

@@ -1,6 +1,7 @@
 // The web page in headless Chromium:
 //   deterministic PAGE_DIR REPLAY OUT_DIR  frames of the page's deterministic mode equal korvel-replay's
 //   realtime PAGE_DIR OUT_DIR              60 Hz, a click on the hotspot shows the badge, the space bar ends
+//   measure PAGE_DIR RUNS PICTURE          (no test) file sizes, time to the first frame, a picture
 // Every case also fails on any console error, uncaught exception or failed load in the page.
 // Run with node --experimental-websocket (Node 20's WebSocket); Chromium is Debian's `chromium`.
 import { spawnSync } from "node:child_process";
@@ -146,8 +147,49 @@ async function realtime(pageDir, outDir) {
   });
 }
 
+// Not a test: the page's files and the time from navigation to the first frame over `runs` cold
+// loads (each in a new browser, served from this machine), and a picture of the page for the docs.
+async function measure(pageDir, runs, picture) {
+  const { statSync } = await import("node:fs");
+  const { gzipSync } = await import("node:zlib");
+  const { readFileSync } = await import("node:fs");
+  let total = 0, totalGzip = 0;
+  for (const file of ["index.html", "korvel_page.js", "korvel.js", "korvel.wasm", "korvel.data"]) {
+    const bytes = statSync(join(pageDir, file)).size;
+    const gz = gzipSync(readFileSync(join(pageDir, file)), { level: 9 }).length;
+    total += bytes;
+    totalGzip += gz;
+    console.log(`${file}: ${bytes} bytes (${gz} gzipped)`);
+  }
+  console.log(`all: ${total} bytes (${totalGzip} gzipped)`);
+  const times = [];
+  for (let i = 0; i < Number(runs); ++i) {
+    await withPage({ width: 1280, height: 960 }, pageDir, async (page, url) => {
+      await page.send("Network.setCacheDisabled", { cacheDisabled: true });
+      await page.goto(url);
+      times.push(await page.waitFor("korvelPage.firstFlipAt", 30000, "the first frame"));
+    });
+  }
+  times.sort((a, b) => a - b);
+  console.log(`navigation to first frame over ${times.length} loads: median ${times[times.length >> 1].toFixed(1)} ms, ` +
+    `min ${times[0].toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
+  // A window of another aspect than the picture's, so that the picture sits between bars.
+  await withPage({ width: 1200, height: 800 }, pageDir, async (page, url) => {
+    const clickAfter = kSplashFlips + 1, shown = kSplashFlips + 40;
+    await page.goto(`${url}?deterministic=1&pause=${clickAfter},${shown}`);
+    await page.waitFor(`korvelPage.pausedAt === ${clickAfter}`, 120000, "the first scene frame");
+    const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);
+    await page.click(x, y);
+    await page.evaluate("korvelPage.resume()");
+    await page.waitFor(`korvelPage.pausedAt === ${shown}`, 120000, `flip ${shown}`);
+    await new Promise((r) => setTimeout(r, 200));
+    writeFileSync(picture, await page.screenshot());
+    console.log(`picture of the page at flip ${shown}: ${picture}`);
+  });
+}
+
 const [mode, ...args] = process.argv.slice(2);
-const cases = { deterministic, realtime };
+const cases = { deterministic, realtime, measure };
 if (!cases[mode]) {
   console.error("usage: web_page_test.mjs deterministic PAGE_DIR REPLAY OUT_DIR | realtime PAGE_DIR OUT_DIR");
   process.exit(2);

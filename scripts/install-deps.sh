@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue
   xvfb xdotool x11-utils
+  libgl1-mesa-dri libglx-mesa0 openbox xfwm4 fluxbox twm weston
 )
 
 missing=()

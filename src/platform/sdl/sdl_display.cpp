@@ -15,6 +15,7 @@
 #include "text/font_match.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/video_driver.h"
+#include "sdl/window_icon.h"
 
 namespace platform {
 
@@ -187,6 +188,7 @@ void SdlDisplay::Connect() {
   if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
     throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
   }
+  NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
@@ -244,6 +246,7 @@ void SdlDisplay::CreateWindow() {
   }
   if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
+  SetWindowIcon(window_);
 }
 
 void SdlDisplay::EnterFullScreen() {

@@ -7,7 +7,8 @@
 #          libdecor's plugin (window frames on Wayland compositors that want client decorations)
 #   build  the compiler, CMake and the libraries' headers, and the fonts the picture generator
 #          letters the sign and the splash with; includes run
-#   test   GoogleTest, Google Benchmark, Xvfb and the X tools, the tools that check what is
+#   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
+#          (openbox, xfwm4, fluxbox, twm) and weston for the desktop tests, the tools that check what is
 #          installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
 #          and Chromium (the web page's build and its tests); includes build

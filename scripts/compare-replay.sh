@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs two builds of korvel-replay with the same script and compares their traces and pictures byte
 # for byte. Usage: scripts/compare-replay.sh REFERENCE_BIN_DIR CANDIDATE_BIN_DIR [FRAMES] [SCRIPT]
-# (defaults: 24000 frames, tests/replay/clicks.replay). Pictures: every 250th flip and a few around
+# (defaults: 24000 frames, tests/tools/replay/clicks.replay). Pictures: every 250th flip and a few around
 # the first kick and each scripted click. Exit status 0 when everything is identical.
 set -euo pipefail
 ref=$1; new=$2; frames=${3:-24000}
 here=$(cd "$(dirname "$0")/.." && pwd)
-script=${4:-$here/tests/replay/clicks.replay}
+script=${4:-$here/tests/tools/replay/clicks.replay}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 shots=$(seq -s, 250 250 "$frames"),2201-2212
 for f in $(awk '!/^#/ && NF {print $1}' "$script"); do

@@ -6,7 +6,7 @@
 
 #include "platform/image.h"
 #include "scene/scene.h"
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The system tests' pictures.
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 #include "display/display.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 #include "shell/main_loop.h"
 
 namespace {

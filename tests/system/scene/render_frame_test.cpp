@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
-#include "fixture_pictures.h"
+#include "support/fixture_pictures.h"
 #include "scene/scene.h"
 
 namespace {

@@ -170,6 +170,8 @@
         ? "The demo has ended after " + flips + " frames. Reload the page to run it again."
         : "The demo stopped with an error (see the console). Reload the page to try again.";
       status.classList.remove("hidden");
+      status.classList.add("ended");
+      document.body.classList.add("ended");
       document.title = "Korvel: ended";
     },
   };

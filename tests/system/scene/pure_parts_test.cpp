@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "param_name.h"
+#include "support/param_name.h"
 #include "display/sprite_paths.h"
 #include "scene/clipping.h"
 #include "scene/layer_badge.h"

@@ -1,7 +1,7 @@
 // Frame composition on the headless back-end: the layer order in pixels, rectangles, texts, badge, flip.
 #include <gtest/gtest.h>
 
-#include "param_name.h"
+#include "support/param_name.h"
 #include "platform/input.h"
 #include "support/fixture_pictures.h"
 #include "scene/scene.h"

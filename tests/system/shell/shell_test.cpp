@@ -2,7 +2,7 @@
 // splash, the release order, the exit statuses and whole runs.
 #include <gtest/gtest.h>
 
-#include "param_name.h"
+#include "support/param_name.h"
 #include "platform/input.h"
 #include "support/fixture_pictures.h"
 #include "shell/main_loop.h"

@@ -107,5 +107,31 @@ TEST_F(HostileStartTest, SmallStackLimitsRunOrEndWithOneLine) {
   EXPECT_NE(lines[0].find("stack"), std::string::npos) << lines[0];
 }
 
+// Fontconfig reads its configuration on the first text: a FIFO with no writer blocks it for ever.
+TEST_F(HostileStartTest, AFontLoadThatNeverEndsStillLetsCloseRequestsAndSignalsEndTheRun) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal == 0 ? "close request" : "SIGTERM");
+    auto korvel = Launch(program_, false, {{"FONTCONFIG_FILE", fifo}});
+    const unsigned long window = WaitForTheWindow(*korvel);
+    ASSERT_NE(window, 0UL);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(korvel->Running());
+    if (signal == 0) {
+      ASSERT_TRUE(x_->SendCloseRequest(window));
+    } else {
+      korvel->Signal(signal);
+    }
+    const std::optional<int> status = korvel->WaitFor(2s);
+    ASSERT_TRUE(status.has_value()) << "still running after the " << (signal == 0 ? "close request" : "signal");
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(korvel->Stderr(), "");
+    ExpectNoWindowLeft();
+  }
+}
+
 }  // namespace
 }  // namespace exits

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <system_error>
 #include <string>
@@ -84,6 +86,7 @@ struct TextRenderer::Impl {
   // whatever the program does between making the renderer and drawing its first text. A failure
   // is left for the first face match to raise.
   std::future<void> fontConfigLoad;
+  std::function<void()> whileWaiting;
 
   Impl() {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
@@ -115,7 +118,12 @@ struct TextRenderer::Impl {
     FaceRequest request{FaceNameKey(name), bold, italic};
     auto it = faceOf.find(request);
     if (it != faceOf.end()) return it->second;
-    if (fontConfigLoad.valid()) fontConfigLoad.get();
+    if (fontConfigLoad.valid()) {
+      while (fontConfigLoad.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (whileWaiting) whileWaiting();
+      }
+      fontConfigLoad.get();
+    }
     // A face counts only when SDL_ttf can open its file; otherwise the next candidate is tried.
     MatchedFace face = MatchFace(name, bold, italic, [](const MatchedFace& f) {
       TTF_Font* probeFont = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
@@ -215,6 +223,8 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
   }
   BlendCoverage(dst, x, y, *line, rgb);
 }
+
+void TextRenderer::WhileWaitingForFonts(std::function<void()> poll) { impl_->whileWaiting = std::move(poll); }
 
 std::uint64_t TextRenderer::RasterisedLines() const { return impl_->rasterised; }
 

@@ -7,9 +7,11 @@
 #          libdecor's plugin (window frames on Wayland compositors that want client decorations)
 #   build  the compiler, CMake and the libraries' headers, and the fonts the picture generator
 #          letters the sign and the splash with; includes run
-#   test   GoogleTest, Google Benchmark, Xvfb and the X tools, the tools that check what is
+#   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
+#          (openbox, xfwm4, fluxbox, twm) and weston for the desktop tests, the tools that check what is
 #          installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
-#          (scripts/soak.sh) and the font one text test needs; includes build
+#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
+#          and Chromium (the web page's build and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
 # apt's progress goes to build/install-deps.log; what failed is shown.
@@ -23,7 +25,8 @@ build=(g++ cmake ninja-build pkg-config
 test=(libgtest-dev libbenchmark-dev
       xvfb xdotool x11-utils imagemagick
       desktop-file-utils appstream lintian groff-base debootstrap fakeroot
-      time fonts-noto-mono)
+      time fonts-noto-mono
+      emscripten node-acorn nodejs chromium)
 fuzz=(clang libclang-rt-14-dev)
 
 groups=("$@")

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -90,6 +92,9 @@ struct TextRenderer::Impl {
 
   Impl() {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
+    // Under a memory limit fontconfig loads alone, when the first face is matched: beside other
+    // allocations it could meet a failing malloc, which it does not survive.
+    if (UnderMemoryLimit()) return;
     try {
       fontConfigLoad = std::async(std::launch::async, [] {
         try {
@@ -161,8 +166,13 @@ struct TextRenderer::Impl {
     if (it != fonts.end()) return it->second;
     if (fonts.size() >= kMaxOpenFonts) CloseFonts();
     const MatchedFace& f = faces[static_cast<std::size_t>(face)];
+    errno = 0;
     TTF_Font* font = TTF_OpenFontIndexDPI(f.file.c_str(), quarterPoints, f.index, kQuarterDpi, kQuarterDpi);
-    if (font == nullptr) throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " + TtfError());
+    if (font == nullptr) {
+      const int error = errno;
+      throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " +
+                          (IsResourceShortage(error) ? ResourceShortage(error) : TtfError()));
+    }
     TTF_SetFontStyle(font, style);
     fonts.emplace(key, font);
     return font;

@@ -140,8 +140,9 @@ void SdlDisplay::Connect() {
   }
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
-  // uses: characters come from key codes. A table the user names is left alone.
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // uses: characters come from key codes. A table the user names is left alone. Only for X11:
+  // xkbcommon, under Wayland, would complain on standard error of an empty table.
+  if (choice.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
   // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
   // upload hidden behind the surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -2,6 +2,8 @@
 // window, clicks mapped after a resize, and the click that brings the window back into focus.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -140,6 +142,29 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   }
   EXPECT_TRUE(focusClickTaken) << "the click that brought the window back was lost";
   ExpectSpaceEndsTheRun(*korvel, window);
+}
+
+// twm frames every window and knows no EWMH full screen: the window itself must still cover the
+// monitor, its frame's title bar pushed above the edge rather than the help line below it.
+TEST_F(DesktopTest, UnderAManagerWithoutEwmhFullScreenTheWindowStillCoversTheMonitor) {
+  StartX(1280, 1024);
+  if (IsSkipped() || HasFatalFailure()) return;
+  StartWindowManager("twm");
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto korvel = Launch({});
+  const unsigned long window = WaitForKorvel(*korvel);
+  ASSERT_NE(window, 0UL);
+  std::this_thread::sleep_for(1s);
+  const XClient::Geometry geometry = x_->WindowGeometry(window);
+  EXPECT_EQ(geometry.x, 0);
+  EXPECT_EQ(geometry.y, 0);
+  EXPECT_EQ(geometry.width, 1280);
+  EXPECT_EQ(geometry.height, 1024);
+  SaveShot("twm");
+  korvel->Signal(SIGINT);
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowManagers, ::testing::Values("openbox", "xfwm4", "fluxbox"),

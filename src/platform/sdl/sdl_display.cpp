@@ -17,6 +17,7 @@
 #include "sdl/renderer_probe.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/video_driver.h"
+#include "sdl/x11_placement.h"
 #include "sdl/window_icon.h"
 #include "sdl/x11_probe.h"
 #include "text/font_match.h"
@@ -217,6 +218,18 @@ void SdlDisplay::CreateWindow() {
   fullScreen_ = false;
   if (!options_.windowed) EnterFullScreen();
   SDL_ShowWindow(window_);
+  if (fullScreen_) CoverMonitorOverAnyFrame();
+}
+
+void SdlDisplay::CoverMonitorOverAnyFrame() {
+  // A manager without EWMH full screen (twm) still frames the window: its title bar would push the
+  // bottom of the picture, help line included, off the monitor. The frame goes above the edge instead.
+  if (managed_ || !OnX11() || !X11WindowManagerRedirects(window_)) return;
+  const int monitor = SDL_GetWindowDisplayIndex(window_);
+  const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
+  const bool placed = X11PlaceWindowAt(window_, bounds.x, bounds.y);
+  Say(std::string("a window manager without EWMH frames the window: ") +
+      (placed ? "moved so that the window covers the monitor" : "it could not be moved over the monitor"));
 }
 
 SDL_Rect SdlDisplay::WindowedSize(int monitor, bool unlikeTheMonitor) const {
@@ -249,6 +262,7 @@ void SdlDisplay::EnterFullScreen() {
     const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverMonitorOverAnyFrame();
   }
   fullScreen_ = true;
 }

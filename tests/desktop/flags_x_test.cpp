@@ -33,11 +33,7 @@ TEST_F(DesktopFlags, WindowedStartsAsATwiceSizedCentredWindowAndAltEnterGivesFul
   ASSERT_NE(window, 0UL);
   std::this_thread::sleep_for(1s);
   // Twice the virtual screen, centred on the monitor.
-  const XClient::Geometry geometry = x_->WindowGeometry(window);
-  EXPECT_EQ(geometry.width, 1280);
-  EXPECT_EQ(geometry.height, 960);
-  EXPECT_EQ(geometry.x, (1920 - 1280) / 2);
-  EXPECT_EQ(geometry.y, (1080 - 960) / 2);
+  ExpectWindowAt(window, (1920 - 1280) / 2, (1080 - 960) / 2, 1280, 960);
   // Alt+Enter still gives full screen.
   ASSERT_TRUE(Xdotool(server_->Name(), {"mousemove", "960", "540"}, scratch_.Path()));
   ASSERT_TRUE(Key("alt+Return"));

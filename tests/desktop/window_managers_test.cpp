@@ -98,11 +98,7 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   ASSERT_NE(window, 0UL);
   std::this_thread::sleep_for(1s);
 
-  const XClient::Geometry full = x_->WindowGeometry(window);
-  EXPECT_EQ(full.x, 0);
-  EXPECT_EQ(full.y, 0);
-  EXPECT_EQ(full.width, 1280);
-  EXPECT_EQ(full.height, 1024);
+  ExpectWindowAt(window, 0, 0, 1280, 1024);
   EXPECT_TRUE(desk.Focused(window)) << "the full-screen window does not have the keyboard";
   WaitForScene(*korvel, platform::FitViewport(1280, 1024, 640, 480).dest);
   if (HasFatalFailure()) return;
@@ -155,11 +151,7 @@ TEST_F(DesktopTest, UnderAManagerWithoutEwmhFullScreenTheWindowStillCoversTheMon
   const unsigned long window = WaitForKorvel(*korvel);
   ASSERT_NE(window, 0UL);
   std::this_thread::sleep_for(1s);
-  const XClient::Geometry geometry = x_->WindowGeometry(window);
-  EXPECT_EQ(geometry.x, 0);
-  EXPECT_EQ(geometry.y, 0);
-  EXPECT_EQ(geometry.width, 1280);
-  EXPECT_EQ(geometry.height, 1024);
+  ExpectWindowAt(window, 0, 0, 1280, 1024);
   SaveShot("twm");
   korvel->Signal(SIGINT);
   const std::optional<int> status = korvel->WaitFor(5s);

@@ -70,6 +70,7 @@ class SdlDisplay final : public DisplayDevice {
  private:
   void CreateWindow();
   void EnterFullScreen();
+  void CoverMonitorOverAnyFrame();
   void CreateRenderer();
   void ApplyWindowedSize();
   void DrawWithRenderer(const Image& frame);

@@ -136,7 +136,7 @@ void DesktopTest::StartWindowManager(const std::string& name) {
   }
   auto wm = std::make_unique<ChildProcess>(
       program, std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"NO_AT_BRIDGE", "1"}},
-      std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, scratch_.str(), args);
+      std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, scratch_.Path(), args);
   if (!wm->Started()) GTEST_SKIP() << name << " is not installed";
   const bool ewmh = name != "twm";
   const auto deadline = Clock::now() + 15s;
@@ -154,7 +154,7 @@ std::unique_ptr<ChildProcess> DesktopTest::Launch(const std::vector<std::string>
   for (const char* name : {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"}) {
     if (set.count(name) == 0) unset.emplace_back(name);
   }
-  auto korvel = std::make_unique<ChildProcess>(program_, set, unset, scratch_.str(), args);
+  auto korvel = std::make_unique<ChildProcess>(program_, set, unset, scratch_.Path(), args);
   EXPECT_TRUE(korvel->Started());
   return korvel;
 }
@@ -241,11 +241,11 @@ long DesktopTest::BadgeScore(const platform::ViewRect& dest, int samples) {
 }
 
 bool DesktopTest::ClickAt(int x, int y) {
-  return Xdotool(server_->Name(), {"mousemove", std::to_string(x), std::to_string(y)}, scratch_.str()) &&
-         Xdotool(server_->Name(), {"click", "1"}, scratch_.str());
+  return Xdotool(server_->Name(), {"mousemove", std::to_string(x), std::to_string(y)}, scratch_.Path()) &&
+         Xdotool(server_->Name(), {"click", "1"}, scratch_.Path());
 }
 
-bool DesktopTest::Key(const std::string& keys) { return Xdotool(server_->Name(), {"key", keys}, scratch_.str()); }
+bool DesktopTest::Key(const std::string& keys) { return Xdotool(server_->Name(), {"key", keys}, scratch_.Path()); }
 
 bool DesktopTest::ClickShowsBadge(const platform::ViewRect& dest, int x, int y) {
   // A badge still blinking from before (a kick ends with one too) would hide what the click did.
@@ -283,7 +283,7 @@ void DesktopTest::ExpectSpaceEndsTheRun(ChildProcess& korvel, unsigned long wind
   ASSERT_TRUE(Xdotool(server_->Name(),
                       {"mousemove", "--sync", std::to_string(geometry.x + geometry.width / 2),
                        std::to_string(geometry.y + geometry.height / 2)},
-                      scratch_.str()));
+                      scratch_.Path()));
   ASSERT_TRUE(Key("space"));
   const std::optional<int> status = korvel.WaitFor(5s);
   ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";

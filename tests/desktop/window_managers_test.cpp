@@ -112,7 +112,7 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   EXPECT_TRUE(desk.Resizable(window)) << "the window's size is pinned";
 
   // Resized by the user (as dragging its border would): clicks still land on the hotspot.
-  ASSERT_TRUE(Xdotool(server_->Name(), {"windowsize", std::to_string(window), "900", "560"}, scratch_.str()));
+  ASSERT_TRUE(Xdotool(server_->Name(), {"windowsize", std::to_string(window), "900", "560"}, scratch_.Path()));
   std::this_thread::sleep_for(1s);
   const XClient::Geometry resized = x_->WindowGeometry(window);
   ASSERT_EQ(resized.width, 900);
@@ -130,7 +130,7 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   for (int attempt = 0; attempt < 3 && !focusClickTaken; ++attempt) {
     std::this_thread::sleep_for(3s);  // past the reaction to the click before
     const unsigned long other = desk.OpenOtherWindow(1050, 20);
-    ASSERT_TRUE(Xdotool(server_->Name(), {"windowactivate", "--sync", std::to_string(other)}, scratch_.str()));
+    ASSERT_TRUE(Xdotool(server_->Name(), {"windowactivate", "--sync", std::to_string(other)}, scratch_.Path()));
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(desk.Focused(window)) << "the other window did not take the focus";
     focusClickTaken = ClickShowsBadge(dest, x, y);

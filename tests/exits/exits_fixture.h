@@ -77,12 +77,12 @@ class ExitsTest : public ::testing::Test {
     return std::make_unique<ChildProcess>(program, set,
                                           std::vector<std::string>{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                                    "KORVEL_FLIP_STATS"},
-                                          scratch_.str());
+                                          scratch_.Path());
   }
 
   // A copy of the program and its pictures in a directory of its own, to break one picture in.
   std::string CopyOfTheProgram() {
-    const fs::path dir = fs::path(scratch_.str()) / "copy";
+    const fs::path dir = fs::path(scratch_.Path()) / "copy";
     fs::create_directories(dir);
     for (const fs::directory_entry& entry : fs::directory_iterator(KORVEL_BIN_DIR)) {
       if (entry.path().extension() == ".bmp") fs::copy_file(entry.path(), dir / entry.path().filename());

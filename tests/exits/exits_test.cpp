@@ -104,7 +104,7 @@ TEST_F(ExitsTest, ARefusedSplashBitmapEndsTheRunAtOnceWithOneLineNamingIt) {
 }
 
 TEST_F(ExitsTest, WithoutADisplayTheRunEndsWithCannotOpenDisplay) {
-  ChildProcess korvel(program_, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, scratch_.str());
+  ChildProcess korvel(program_, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, scratch_.Path());
   const std::optional<int> status = korvel.WaitFor(10s);
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 1);

@@ -20,7 +20,7 @@ class HostileStartTest : public ExitsTest {
  protected:
   // A shell script that starts the program given as $KORVEL under `body`'s conditions.
   std::string Script(const std::string& name, const std::string& body) {
-    const std::string path = scratch_.str() + "/" + name;
+    const std::string path = scratch_.Path() + "/" + name;
     std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
     chmod(path.c_str(), 0755);
     return path;
@@ -28,7 +28,7 @@ class HostileStartTest : public ExitsTest {
 
   std::unique_ptr<ChildProcess> LaunchScript(const std::string& script, const std::string& korvel,
                                              bool flipStatistics = false) {
-    return Launch(script, flipStatistics, {{"KORVEL", korvel}, {"OUT", scratch_.str()}});
+    return Launch(script, flipStatistics, {{"KORVEL", korvel}, {"OUT", scratch_.Path()}});
   }
 
   // A copy of the program without its splash picture: it fails at once, with one line.
@@ -80,7 +80,7 @@ TEST_F(HostileStartTest, AStandardErrorWithNoReaderLeavesTheExitStatusAlone) {
   auto korvel = LaunchScript(script, CopyWithoutTheSplash());
   const std::optional<int> status = korvel->WaitFor(10s);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(ReadFile(scratch_.str() + "/status"), "1\n") << "141 is death by SIGPIPE";
+  EXPECT_EQ(ReadFile(scratch_.Path() + "/status"), "1\n") << "141 is death by SIGPIPE";
 }
 
 // Nothing large lives on the stack; a limit too small even for the libraries is said so.

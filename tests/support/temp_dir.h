@@ -15,7 +15,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  std::string Path() const { return path_.string(); }
   // The path of `name` inside the directory.
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 

@@ -14,13 +14,13 @@ using korvel_test::TempDir;
 class LoadSurfacesTest : public ::testing::Test {
  protected:
   void SetUp() override { korvel_test::WriteFixturePictures(dir.path()); }
-  std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
+  std::string Path(const std::string& name) const { return dir.Path() + "/" + name; }
 
   TempDir dir;
 };
 
 TEST_F(LoadSurfacesTest, FillsEverySlotFromItsFileKeyedGreenAtItsLayersSize) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.PrepareScene();
   Korvel_Order& o = rig.order;
 
@@ -66,7 +66,7 @@ TEST_P(MissingSceneFileTest, EndsTheRunAfterLoadingExactlyTheFilesBeforeIt) {
   const int missing = GetParam();
   std::filesystem::remove(dir.path() / names[missing]);
 
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.TakeDisplay();
   const int status = platform::RunToExit([&] { LoadSurfaces(rig.order); });
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(EachOfTheFortyOne, MissingSceneFileTest, ::testing::Ran
 
 TEST_F(LoadSurfacesTest, AFileThatIsNoBitmapEndsTheRunNamingIt) {
   std::ofstream(dir.path() / "babe4.bmp", std::ios::binary | std::ios::trunc) << "not a bitmap at all";
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.TakeDisplay();
   EXPECT_EQ(platform::RunToExit([&] { LoadSurfaces(rig.order); }), 1);
   EXPECT_NE(rig.errors.str().find(Path("babe4.bmp")), std::string::npos) << rig.errors.str();
@@ -105,7 +105,7 @@ TEST_F(LoadSurfacesTest, AFileThatIsNoBitmapEndsTheRunNamingIt) {
 TEST_F(LoadSurfacesTest, APictureOfAnotherSizeIsStretchedToItsLayer) {
   // A 50 x 25 ball frame: left half red, right half blue.
   korvel_test::WriteBmp(dir.path() / "ball3.bmp", 50, 25, [](int x, int) { return x < 25 ? 0xFF0000u : 0x0000FFu; });
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.PrepareScene();
   const platform::Surface& ball = rig.order.BallSurfaces[3];
   ASSERT_EQ(ball->Width(), 100);
@@ -123,7 +123,7 @@ TEST_F(LoadSurfacesTest, PicturesComeFromTheGivenDirectoryNotTheWorkingOne) {
   std::filesystem::remove(dir.path() / "rocks.bmp");
   const auto before = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere.path());
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.TakeDisplay();
   const int status = platform::RunToExit([&] { LoadSurfaces(rig.order); });
   std::filesystem::current_path(before);

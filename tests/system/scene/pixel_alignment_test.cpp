@@ -26,7 +26,7 @@ void ExpectAligned(const platform::DirectDrawSurface7& surface) {
 TEST(PixelAlignment, EverySurfaceOfTheSceneAndTheShownFrame) {
   TempDir dir;
   korvel_test::WriteFixturePictures(dir.path());
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.PrepareScene();
   rig.recorder.KeepShownFrame(1);
   RenderFrame(rig.order);

@@ -18,7 +18,7 @@ class RenderFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     korvel_test::WriteFixturePictures(dir.path());
-    rig = std::make_unique<Rig>(korvel_test::RigSetup{.appDir = dir.str()});
+    rig = std::make_unique<Rig>(korvel_test::RigSetup{.appDir = dir.Path()});
     rig->PrepareScene();
   }
   // Draws one frame and returns the pixels it showed.
@@ -28,7 +28,7 @@ class RenderFrameTest : public ::testing::Test {
     RenderFrame(rig->order);
     return rig->recorder.Shown(flip);
   }
-  std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
+  std::string Path(const std::string& name) const { return dir.Path() + "/" + name; }
 
   TempDir dir;
   std::unique_ptr<Rig> rig;

@@ -16,7 +16,7 @@ using platform::DisplayStep;
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { korvel_test::WriteFixturePictures(dir.path()); }
-  std::string Path(const std::string& name) const { return dir.str() + "/" + name; }
+  std::string Path(const std::string& name) const { return dir.Path() + "/" + name; }
   // The display calls made after the first call that starts with `prefix`.
   static std::vector<std::string> CallsAfter(const std::vector<std::string>& calls, const std::string& prefix) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -40,7 +40,7 @@ class InitializeDirectXFailureTest : public ShellTest, public ::testing::WithPar
 
 TEST_P(InitializeDirectXFailureTest, GivesBackWhatWasTakenAndEndsWithStatusOne) {
   const FailureCase& c = GetParam();
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.headless.display.FailAt(c.step);
   EXPECT_EQ(platform::RunToExit([&] { InitializeDirectX(rig.order); }), 1);
 
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return korvel_test::ParamName(info.param.failingCall); });
 
 TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   InitializeDirectX(rig.order);
   const Korvel_Order& o = rig.order;
   EXPECT_EQ(rig.recorder.flips, 2000);
@@ -102,7 +102,7 @@ TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
 }
 
 TEST_F(ShellTest, TheSplashDrawsItsPictureAndElevenTextsInEachOf2000Frames) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.recorder.KeepShownFrame(1);
   rig.recorder.KeepShownFrame(2);
   InitializeDirectX(rig.order);
@@ -157,7 +157,7 @@ TEST_F(ShellTest, TheSplashDrawsItsPictureAndElevenTextsInEachOf2000Frames) {
 }
 
 TEST_F(ShellTest, RestoreWindowsGUIReleasesInOrderThenGivesBackTheDisplay) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.PrepareScene();
   const std::size_t callsBefore = rig.headless.display.Calls().size();
   EXPECT_EQ(platform::RunToExit([&] { rig.order.RestoreWindowsGUI(0); }), 0);
@@ -191,7 +191,7 @@ class RestoreFailureTest : public ShellTest, public ::testing::WithParamInterfac
 
 TEST_P(RestoreFailureTest, AFailingDisplayStepSkipsTheRestAndEndsWithStatusOne) {
   const RestoreFailureCase& c = GetParam();
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.TakeDisplay();
   const std::size_t callsBefore = rig.headless.display.Calls().size();
   rig.headless.display.FailAt(c.step);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestoreFailureCase{DisplayStep::RestoreMode, 1, {"RestoreMode"}, false}));
 
 TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.TakeDisplay();
   for (int code : {27, 13, 0, 31, 33, 65, 97, -32, 288}) {
     EXPECT_EQ(platform::RunToExit([&] { rig.order.KeyPress(static_cast<Integer>(code)); }), -1) << code;
@@ -225,7 +225,7 @@ TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
   EXPECT_EQ(platform::RunToExit([&] { rig.order.KeyPress(32); }), 0);
   EXPECT_EQ(rig.recorder.releases, (std::vector<std::string>{"primary", "backbuffer"}));
 
-  Rig closing({.appDir = dir.str()});
+  Rig closing({.appDir = dir.Path()});
   closing.TakeDisplay();
   EXPECT_EQ(platform::RunToExit([&] { closing.order.CloseRequest(); }), 0);
   EXPECT_EQ(closing.recorder.releases, (std::vector<std::string>{"primary", "backbuffer"}));
@@ -233,7 +233,7 @@ TEST_F(ShellTest, OnlyTheSpaceBarEndsTheRunAndACloseRequestEndsItTheSameWay) {
 }
 
 TEST_F(ShellTest, TheWindowIsWiredToTheHandlers) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   const platform::Window& window = rig.headless.window;
   EXPECT_EQ(window.hotspot.rect, (platform::RECT{168, 352, 249, 409}));
   EXPECT_TRUE(window.KeyPress && window.CloseRequest && window.hotspot.Click && window.hotspot.DblClick);
@@ -242,7 +242,7 @@ TEST_F(ShellTest, TheWindowIsWiredToTheHandlers) {
 // Whole runs through the Load handler.
 
 TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.headless.display.ScheduleInput(5, platform::InputEvent{platform::InputEvent::Kind::Key, 32});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 2001);
@@ -265,7 +265,7 @@ TEST_F(ShellTest, ASpaceDuringTheSplashIsHandledRightAfterTheFirstSceneFrame) {
 }
 
 TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   rig.headless.display.ScheduleInput(10, platform::InputEvent{platform::InputEvent::Kind::Close});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 0);
   EXPECT_EQ(rig.recorder.flips, 10) << "the flip that brought the request ends the run";
@@ -276,7 +276,7 @@ TEST_F(ShellTest, ACloseRequestDuringTheSplashEndsTheRunPromptlyWithStatusZero) 
 
 TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
   std::filesystem::remove(dir.path() / "splash.bmp");
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 0);
   const std::string line = rig.errors.str();
@@ -290,7 +290,7 @@ TEST_F(ShellTest, AMissingSplashEndsTheRunBeforeItsFirstFrame) {
 
 TEST_F(ShellTest, AMissingSeventhBallFrameEndsTheRunAfterTheSplashWithSevenFramesLoaded) {
   std::filesystem::remove(dir.path() / "ball7.bmp");
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   EXPECT_EQ(platform::RunToExit([&] { Load(rig.order); }), 1);
   EXPECT_EQ(rig.recorder.flips, 2000);
   std::vector<std::string> expected{Path("splash.bmp")};
@@ -304,7 +304,7 @@ TEST_F(ShellTest, AMissingSeventhBallFrameEndsTheRunAfterTheSplashWithSevenFrame
 }
 
 TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   // Input scripted at a flip is handled in that frame's message processing: other keys at the first
   // scene frame do nothing, the space bar at the fifth ends the run there.
   for (int code : {27, 13, 65}) {
@@ -320,7 +320,7 @@ TEST_F(ShellTest, TheMainLoopRunsUntilTheSpaceBar) {
 }
 
 TEST_F(ShellTest, AClickOnTheHotspotReachesItsHandlerAndTheBadgeShowsInTheNextFrame) {
-  Rig rig({.appDir = dir.str()});
+  Rig rig({.appDir = dir.Path()});
   auto at = [](platform::InputEvent::Kind kind, int x, int y) { return platform::InputEvent{kind, 0, x, y, 1}; };
   // A click beside the hotspot, then one inside it, both handled after the first scene frame.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{250, 380}, {200, 380}}) {

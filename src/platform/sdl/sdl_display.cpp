@@ -162,7 +162,8 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
-  // KORVEL_FLIP_LOG names a file that gets one line per presentation (for scripts/measure-program.sh).
+  // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
+  // given back (for scripts/measure-program.sh).
   if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
     flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
@@ -347,6 +348,7 @@ void SdlDisplay::SetMode(int width, int height) {
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (window_ == nullptr) return;
+  if (flipLog_ >= 0) LogLine("restore");
   SDL_HideWindow(window_);
   if (managed_) SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
@@ -481,14 +483,19 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
 }
 
 void SdlDisplay::LogFlip() {
-  // Wall-clock time (to compare with the launching script's clock), then how late the sleep before
-  // this frame returned after its deadline, in nanoseconds (-1 for the first frame).
+  // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
+  // first frame).
+  LogLine(std::to_string(lastWakeLateness_).c_str());
+}
+
+void SdlDisplay::LogLine(const char* what) {
+  // Wall-clock time first, to compare with the launching script's clock.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  char line[64];
-  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %lld\n", static_cast<long long>(now.tv_sec),
-                                   now.tv_nsec, static_cast<long long>(lastWakeLateness_));
-  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(length)) < 0) {
+  char line[96];
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(now.tv_sec),
+                                   now.tv_nsec, what);
+  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1))) < 0) {
     // A lost line only shortens the record.
   }
 }

@@ -270,8 +270,9 @@ DirectX7::~DirectX7() = default;
 
 DirectDraw DirectX7::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError("DirectDrawCreate: only the default display driver is offered");
-  platform_.display.Connect();
+  // The text renderer first: fontconfig's configuration then loads beside the display's connection.
   if (!text_) text_ = std::make_unique<TextRenderer>();
+  platform_.display.Connect();
   return std::make_shared<DirectDraw7>(platform_, *text_);
 }
 

@@ -142,9 +142,6 @@ void SdlDisplay::Connect() {
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
-  // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
-  // upload hidden behind the surface.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -158,6 +155,12 @@ void SdlDisplay::Connect() {
   connected_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   Say(std::string("video driver ") + (driver != nullptr ? driver : "none") + " (" + choice.reason + ")");
+  if (OnX11()) {
+    // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
+    // upload hidden behind the surface. (Wayland has no surface of its own: there SDL's default is
+    // the only one.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Motion is never used; ignoring it keeps the queue short while nothing processes messages.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);

@@ -140,8 +140,10 @@ void SdlDisplay::Connect() {
   }
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
-  // uses: characters come from key codes. A table the user names is left alone.
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
+  // Wayland, xkbcommon reads the same variable and complains about an empty table.
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (std::string(named != nullptr ? named : choice.drivers).rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -57,7 +57,7 @@ class ReplayObserver final : public platform::DrawObserver {
              std::int32_t status) override;
   void OnDrawText(const platform::DirectDrawSurface7& dst, int x, int y, const std::string& text,
                   const platform::TextFont& font, std::uint32_t colour) override;
-  void OnFlip(const platform::Image& shown) override;
+  void OnFlip(const platform::PresentedFrame& shown) override;
 
   // The flips made so far, and the clock's reading at the last of them (0 before the first).
   std::int64_t Frames() const { return frames_; }

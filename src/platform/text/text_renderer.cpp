@@ -196,6 +196,16 @@ TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb) {
   if (text.empty()) return;
+  BlendCoverage(dst, x, y, Line(text, font), rgb);
+}
+
+TextRenderer::LineSize TextRenderer::Prepare(const std::string& text, const TextFont& font) {
+  if (text.empty()) return {};
+  const TextCoverage& line = Line(text, font);
+  return {line.width, line.height};
+}
+
+const TextCoverage& TextRenderer::Line(const std::string& text, const TextFont& font) {
   const int quarterPoints = QuarterPoints(font.Size);
   const Impl::Resolved resolved = impl_->Face(font.Name, font.Bold, font.Italic);
   const int face = resolved.face;
@@ -213,7 +223,7 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
     ++impl_->rasterised;
     line = &impl_->lines.Insert(key, std::move(coverage));
   }
-  BlendCoverage(dst, x, y, *line, rgb);
+  return *line;
 }
 
 std::uint64_t TextRenderer::RasterisedLines() const { return impl_->rasterised; }

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+struct TextCoverage;
+
 class TextRenderer {
  public:
   TextRenderer();
@@ -23,6 +25,15 @@ class TextRenderer {
   // coverage serves every colour), then served from the cache. Empty text draws nothing. Raises
   // PlatformError when no face can be opened, the size is not 0.25 to 1000 pt, or SDL_ttf fails.
   void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
+
+  // Makes `text` in `font` ready for Draw, raising as Draw would, and returns the size in pixels of
+  // the box Draw blends it into (0 x 0 for text that draws nothing). Lets a caller that draws later
+  // report failures at once and know which pixels the line can touch.
+  struct LineSize {
+    int width = 0;
+    int height = 0;
+  };
+  LineSize Prepare(const std::string& text, const TextFont& font);
 
   // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a
   // steady frame rasterises nothing.
@@ -38,6 +49,9 @@ class TextRenderer {
   std::string ResolveFace(const std::string& name, bool bold);
 
  private:
+  // The line's coverage from the cache, rasterised first when it is not there; valid until the next
+  // line is rasterised.
+  const TextCoverage& Line(const std::string& text, const TextFont& font);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -154,9 +154,10 @@ LoadedFace gFaces[3];
 
 const char* FacePath(Face face) {
   switch (face) {
-    case Face::kBebasNeueBold: return "/usr/share/fonts/opentype/bebas-neue/BebasNeue-Bold.otf";
-    case Face::kDejaVuSansBold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    case Face::kDejaVuSans: return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Found when the build was configured.
+    case Face::kBebasNeueBold: return KORVEL_FONT_BEBAS_NEUE_BOLD;
+    case Face::kDejaVuSansBold: return KORVEL_FONT_DEJAVU_SANS_BOLD;
+    case Face::kDejaVuSans: return KORVEL_FONT_DEJAVU_SANS;
   }
   return "";
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "display/display.h"
 #include "display/sprite_paths.h"
 #include "text/text_renderer.h"
 #include "scene/overlay_texts.h"
@@ -17,40 +18,43 @@ constexpr Variant kBallTop = 250;
 // Layer 1, behind the babe: the layer the scene starts in.
 constexpr Integer kBadgeLayer = 1;
 
-platform::Surface LoadKeyed(platform::DirectDraw7& directDraw, const std::string& path, int wide, int high) {
+platform::Surface LoadKeyed(platform::DirectDraw7& directDraw, const std::string& path, const SpriteLayout& sprite) {
   platform::DDSURFACEDESC2 desc;
   desc.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
   desc.caps.caps = platform::DDSCAPS_OFFSCREENPLAIN;
-  desc.width = static_cast<std::uint32_t>(wide);
-  desc.height = static_cast<std::uint32_t>(high);
+  desc.width = static_cast<std::uint32_t>(sprite.wide);
+  desc.height = static_cast<std::uint32_t>(sprite.high);
   platform::Surface surface = directDraw.CreateSurfaceFromFile(path, desc);
-  surface->SetColorKey(platform::DDCKEY_SRCBLT, platform::DDCOLORKEY{0x00FF00, 0x00FF00});
+  surface->SetColorKey(platform::DDCKEY_SRCBLT, platform::DDCOLORKEY{kKeyColour, kKeyColour});
   return surface;
 }
 
 }  // namespace
 
-SpriteRects SceneLayout::BallAt(int side) const { return ClipSprite(kBallLeft, kBallTop, 100, 100, side, side); }
+SpriteRects SceneLayout::BallAt(int side) const {
+  return ClipSprite(kBallLeft, kBallTop, kBallSprite.wide, kBallSprite.high, side, side);
+}
 
 SceneLayout MakeSceneLayout() {
   SceneLayout layout;
-  layout.babe = ClipSprite(110, 140, 250, 340, 250, 340);
-  layout.sign = ClipSprite(0, 200, 160, 260, 160, 260);
-  layout.rocks = ClipSprite(474, 123, 166, 314, 166, 314);
+  auto place = [](const SpriteLayout& sprite) {
+    return ClipSprite(sprite.left, sprite.top, sprite.wide, sprite.high, sprite.wide, sprite.high);
+  };
+  layout.babe = place(kBabeSprite);
+  layout.sign = place(kSignSprite);
+  layout.rocks = place(kRocksSprite);
 
   // The font object as the splash leaves it, then the scene's font steps in their order.
   platform::TextFont font;
   font.Name = "Arial";
   font.Size = 10;
   font.Bold = true;
-  TitleFontStep(font);
-  layout.lines.push_back({10, 5, kSceneTitle, font, kRed});
-  CreditFontStep(font);
-  layout.lines.push_back({100, 40, kCreditLine, font, kBlack});
-  HelpFontStep(font);
-  layout.lines.push_back({5, 465, kHelpLine, font, kCyan});
-  BadgeFontStep(font);
-  layout.lines.push_back({500, 435, BadgeText(kBadgeLayer), font, kWhite});
+  auto add = [&](const OverlayText& overlay, const std::string& text) {
+    if (overlay.fontStep != nullptr) overlay.fontStep(font);
+    layout.lines.push_back({overlay.x, overlay.y, text, font, overlay.colour});
+  };
+  for (const OverlayText& overlay : kSceneTexts) add(overlay, *overlay.text);
+  add(kBadgeOverlay, BadgeText(kBadgeLayer));
   return layout;
 }
 
@@ -58,7 +62,7 @@ BenchScene::BenchScene(const std::string& pictureDir) : root(std::make_unique<pl
   directDraw = root->DirectDrawCreate("");
   directDraw->SetCooperativeLevel(headless.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_ALLOWREBOOT |
                                                        platform::DDSCL_EXCLUSIVE);
-  directDraw->SetDisplayMode(640, 480, 32, 0, 0);
+  directDraw->SetDisplayMode(static_cast<int>(kScreenWide), static_cast<int>(kScreenHigh), kScreenBits, 0, 0);
   platform::DDSURFACEDESC2 primaryDesc;
   primaryDesc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
   primaryDesc.caps.caps = platform::DDSCAPS_PRIMARYSURFACE | platform::DDSCAPS_FLIP | platform::DDSCAPS_COMPLEX;
@@ -66,11 +70,11 @@ BenchScene::BenchScene(const std::string& pictureDir) : root(std::make_unique<pl
   primary = directDraw->CreateSurface(primaryDesc);
   back = primary->GetAttachedSurface(platform::DDSCAPS2{platform::DDSCAPS_BACKBUFFER});
 
-  backdrop = LoadKeyed(*directDraw, PicturePath(pictureDir, "background.bmp"), 640, 480);
-  rocks = LoadKeyed(*directDraw, PicturePath(pictureDir, "rocks.bmp"), 166, 314);
-  sign = LoadKeyed(*directDraw, PicturePath(pictureDir, "sign.bmp"), 160, 260);
-  babe = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "babe", 0), 250, 340);
-  ball = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "ball", 3), 100, 100);
+  backdrop = LoadKeyed(*directDraw, PicturePath(pictureDir, "background.bmp"), kBackgroundSprite);
+  rocks = LoadKeyed(*directDraw, PicturePath(pictureDir, "rocks.bmp"), kRocksSprite);
+  sign = LoadKeyed(*directDraw, PicturePath(pictureDir, "sign.bmp"), kSignSprite);
+  babe = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "babe", 0), kBabeSprite);
+  ball = LoadKeyed(*directDraw, FramePicturePath(pictureDir, "ball", 3), kBallSprite);
   layout = MakeSceneLayout();
 }
 

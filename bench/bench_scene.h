@@ -13,10 +13,11 @@
 #include "headless/headless_platform.h"
 #include "platform/text_font.h"
 #include "scene/clipping.h"
+#include "scene/scene_layout.h"
 
 namespace bench {
 
-inline constexpr platform::RECT kWholeScreen{0, 0, 640, 480};
+inline constexpr platform::RECT kWholeScreen = kScreenRect;
 inline constexpr std::uint32_t kSpriteBlt = platform::DDBLT_KEYSRC | platform::DDBLT_WAIT;
 // The ball's drawn sides the benchmarks compare: those of the four layer presets.
 inline constexpr std::array<int, 4> kBallSides{35, 55, 75, 90};  // back to front: layers 3 to 0

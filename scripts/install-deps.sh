@@ -1,27 +1,64 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the demo need (only those missing).
+# Installs the Debian packages that the demo needs, only those missing, by what they are needed for:
+#
+#   scripts/install-deps.sh [run] [build] [test] [fuzz]      (no argument: build and test)
+#
+#   run    what the built program needs at run time: SDL2, the fonts its texts are lettered with,
+#          libdecor's plugin (window frames on Wayland compositors that want client decorations)
+#   build  the compiler, CMake and the libraries' headers, and the fonts the picture generator
+#          letters the sign and the splash with; includes run
+#   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
+#          (openbox, xfwm4, fluxbox, twm) and weston for the desktop tests, the tools that check what is
+#          installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
+#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
+#          and Chromium (the web page's build and its tests); includes build
+#   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
+#
+# apt's progress goes to build/install-deps.log; what failed is shown.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(
-  g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libwayland-dev
-  libdecor-0-plugin-1-cairo
-  libgtest-dev libbenchmark-dev
-  fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue
-  xvfb xdotool x11-utils
-)
+run=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libwayland-client0 libdecor-0-plugin-1-cairo
+     fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue)
+build=(g++ cmake ninja-build pkg-config
+       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev)
+test=(libgtest-dev libbenchmark-dev
+      xvfb xdotool x11-utils imagemagick
+      desktop-file-utils appstream lintian groff-base debootstrap fakeroot
+      time fonts-noto-mono
+      emscripten node-acorn nodejs chromium)
+fuzz=(clang libclang-rt-14-dev)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(build test)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    run) packages+=("${run[@]}") ;;
+    build) packages+=("${run[@]}" "${build[@]}") ;;
+    test) packages+=("${run[@]}" "${build[@]}" "${test[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    *) echo "install-deps: unknown group '$group' (run, build, test, fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+mkdir -p "$root/build"
+log="$root/build/install-deps.log"
+echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}), progress in ${log#"$root"/}: ${missing[*]}"
+if ! { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+         "${missing[@]}"; } >"$log" 2>&1; then
+  grep -E '^(E|W): ' "$log" >&2 || tail -n 20 "$log" >&2
+  echo "install-deps: apt-get failed; the whole output is in $log" >&2
+  exit 1
+fi

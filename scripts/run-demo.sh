@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo full screen (space bar exits).
+# Installs what the demo needs, builds the demo alone (the program and its pictures, no tests) into
+# build/, and runs it full screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-exec "$root/build/bin/korvel"
+build=$root/build
+"$root/scripts/install-deps.sh" build
+
+# A tree that the test script configured keeps its settings; a new one leaves out the tests.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" --target korvel
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run-demo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Without one, see the demo as" >&2
+  echo "pictures: cmake --build build --target korvel-replay && build/bin/korvel-replay --frames 2200 --shot 100,2150 --out shots" >&2
+  exit 1
+fi
+echo "Korvel: a beach ball drawn in four layers, full screen; a splash screen shows for about 33 s first."
+echo "Click the blue bikini bottoms: ball forward; double-click: back. Space exits (after the splash); Alt+Enter: window; Ctrl+C: at once."
+exec "$build/bin/korvel"

@@ -1,22 +1,27 @@
 // The program: the command line, then the SDL platform and the main window, then the run (Load),
 // which ends through the window object.
 #include <iostream>
+#include <memory>
 
 #include "cli/korvel_options.h"
 #include "platform/error.h"
 #include "platform/executable_dir.h"
 #include "sdl/sdl_platform.h"
+#include "sdl/sdl_process.h"
 #include "shell/korvel_order.h"
 #include "shell/main_loop.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcess();
   // The command line is read before anything touches the display: --help, --version and a bad
   // argument end here, with no window.
   cli::KorvelOptions options;
   const cli::Program program = cli::KorvelProgram(options);
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
 
-  platform::SdlPlatform sdl(options.display);
+  // The platform's state is far too large for a small stack (ulimit -s): it lives on the heap.
+  const auto platformState = std::make_unique<platform::SdlPlatform>(options.display);
+  platform::SdlPlatform& sdl = *platformState;
   if (options.display.displayGiven) {
     // Whether the monitor exists is known only once the display is open: a wrong number is still a
     // command line that cannot be used, refused before anything is shown.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "display/display.h"
+#include "scene/scene_layout.h"
 #include "shell/main_loop.h"
 
 namespace behaviour_test {
@@ -62,11 +63,13 @@ SceneRig::SceneRig(platform::TickClock* clock, platform::RandomSource* random,
 void SceneRig::SetStartValues() {
   ::SetStartValues(order);
   Korvel_Order& o = order;
-  o.aTop = 0, o.aLeft = 0, o.aWide = 100, o.aHigh = 100, o.aFrame = 0;
-  o.bTop = 140, o.bLeft = 110, o.bWide = 250, o.bHigh = 340, o.bFrame = 0;
-  o.cTop = 200, o.cLeft = 0, o.cWide = 160, o.cHigh = 260;
-  o.dTop = 123, o.dLeft = 474, o.dWide = 166, o.dHigh = 314;
-  o.eTop = 0, o.eLeft = 0, o.eWide = 640, o.eHigh = 480;
+  PlaceLayer(o.aTop, o.aLeft, o.aWide, o.aHigh, kBallSprite);
+  PlaceLayer(o.bTop, o.bLeft, o.bWide, o.bHigh, kBabeSprite);
+  PlaceLayer(o.cTop, o.cLeft, o.cWide, o.cHigh, kSignSprite);
+  PlaceLayer(o.dTop, o.dLeft, o.dWide, o.dHigh, kRocksSprite);
+  PlaceLayer(o.eTop, o.eLeft, o.eWide, o.eHigh, kBackgroundSprite);
+  o.aFrame = 0;
+  o.bFrame = 0;
 }
 
 void SceneRig::LoadScene() {

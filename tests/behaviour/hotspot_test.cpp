@@ -76,18 +76,21 @@ TEST_F(HotspotTest, ADoubleClickSendsTheBallOneLayerBack) {
 }
 
 TEST_F(HotspotTest, TheFourTestsOfTheDoubleClickPart) {
-  // Every pair of Korvel and PriorLayer: at most one test takes effect, and none sets up a later one.
+  // The layer after the double-click part, for every Korvel (row) and PriorLayer (column) it finds.
+  // At most one of its four tests takes effect, and none sets up a later one: a pair that no test
+  // names keeps its layer.
+  constexpr Integer kAfterDblClick[4][4] = {
+      /* Korvel 0 */ {1, 2, 0, 0},
+      /* Korvel 1 */ {1, 1, 3, 1},
+      /* Korvel 2 */ {2, 2, 2, 3},
+      /* Korvel 3 */ {3, 3, 3, 3},
+  };
   for (Integer korvel = 0; korvel <= 3; ++korvel) {
     for (Integer prior = 0; prior <= 3; ++prior) {
-      Integer expected = korvel;
-      if (korvel == 0 && prior == 0) expected = 1;
-      if (korvel == 0 && prior == 1) expected = 2;
-      if (korvel == 1 && prior == 2) expected = 3;
-      if (korvel == 2 && prior == 3) expected = 3;
       o.Korvel = korvel, o.PriorLayer = prior, o.ClickState = {0, 0, 0}, o.ChangeDirection = kFalse;
       o.Picture1_DblClick();
       const std::string what = "Korvel " + std::to_string(korvel) + ", PriorLayer " + std::to_string(prior);
-      EXPECT_EQ(o.Korvel, expected) << what;
+      EXPECT_EQ(o.Korvel, kAfterDblClick[korvel][prior]) << what;
       EXPECT_EQ(o.PriorLayer, prior) << what;
       EXPECT_EQ(o.ClickState[0], kFalse) << what;  // a double click does not set it
       ExpectTakenEffects(what);

@@ -32,18 +32,33 @@ TEST(TickArithmetic, ElapsedTimeAndStrictThreshold) {
   EXPECT_TRUE(TimerFires(100, 200, 90));
 }
 
-// One CheckTimers call: the state before, the clock's readings in order, and the state after.
+// The timer variables before one CheckTimers call; unnamed ones start as a new window has them.
+struct TimersBefore {
+  Variant VarySpeedA = 50;
+  Variant LastTickA = 0;
+  Variant AdvanceA = kFalse;
+  Integer VarySpeedB = 50;
+  Long LastTickB = 0;
+  Boolean AdvanceB = kFalse;
+};
+
+// What the call leaves: the flags and marks (the intervals never change), and how many times it read
+// the clock (2, plus one fresh reading for each timer that fires).
+struct TimersAfter {
+  Variant AdvanceA = kFalse;
+  Variant LastTickA = 0;
+  Boolean AdvanceB = kFalse;
+  Long LastTickB = 0;
+  int reads = 2;
+};
+
+// One CheckTimers call: the state before, the clock's readings in order (A's test, [A's new mark],
+// B's test, [B's new mark]), and the state after.
 struct TimerCase {
   const char* name;
-  Variant varySpeedA, lastTickA, advanceA;
-  Integer varySpeedB;
-  Long lastTickB;
-  Boolean advanceB;
+  TimersBefore before;
   std::vector<std::uint32_t> readings;
-  Variant expectAdvanceA, expectLastTickA;
-  Boolean expectAdvanceB;
-  Long expectLastTickB;
-  int expectReads;  // 2 plus one fresh reading for each timer that fires
+  TimersAfter after;
 };
 
 class CheckTimersCase : public ::testing::TestWithParam<TimerCase> {};
@@ -52,64 +67,89 @@ TEST_P(CheckTimersCase, FiresOnceAboveThresholdWithAFreshMark) {
   const TimerCase& c = GetParam();
   ScriptedClock clock;
   for (std::uint32_t reading : c.readings) clock.Queue({reading});
-  SceneRig rig(&clock);
-  Korvel_Order& o = rig.order;
-  o.VarySpeedA = c.varySpeedA;
-  o.LastTickA = c.lastTickA;
-  o.AdvanceA = c.advanceA;
-  o.VarySpeedB = c.varySpeedB;
-  o.LastTickB = c.lastTickB;
-  o.AdvanceB = c.advanceB;
+  SceneState s;
+  s.VarySpeedA = c.before.VarySpeedA;
+  s.LastTickA = c.before.LastTickA;
+  s.AdvanceA = c.before.AdvanceA;
+  s.VarySpeedB = c.before.VarySpeedB;
+  s.LastTickB = c.before.LastTickB;
+  s.AdvanceB = c.before.AdvanceB;
 
-  CheckTimers(o, o.platform.clock);
+  CheckTimers(s, clock);
 
-  EXPECT_EQ(o.AdvanceA, c.expectAdvanceA);
-  EXPECT_EQ(o.LastTickA, c.expectLastTickA);
-  EXPECT_EQ(o.AdvanceB, c.expectAdvanceB);
-  EXPECT_EQ(o.LastTickB, c.expectLastTickB);
-  EXPECT_EQ(clock.reads, c.expectReads);
+  EXPECT_EQ(s.AdvanceA, c.after.AdvanceA);
+  EXPECT_EQ(s.LastTickA, c.after.LastTickA);
+  EXPECT_EQ(s.AdvanceB, c.after.AdvanceB);
+  EXPECT_EQ(s.LastTickB, c.after.LastTickB);
+  EXPECT_EQ(s.VarySpeedA, c.before.VarySpeedA);
+  EXPECT_EQ(s.VarySpeedB, c.before.VarySpeedB);
+  EXPECT_EQ(clock.reads, c.after.reads);
 }
 
-constexpr Variant T = kTrue, F = kFalse;
 constexpr Long kLongWrapMinus10 = -10;  // the tick 2^32 - 10 kept in a signed Long
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckTimersCase,
     ::testing::Values(
-        // Readings: A's test, [A's new mark], B's test, [B's new mark].
-        TimerCase{"AAtThresholdDoesNotFire", 50, 200, F, 50, 250, F, {250, 250}, F, 200, F, 250, 2},
-        TimerCase{"AOneAboveFiresMarkIsTheNextReading", 50, 200, F, 50, 251, F, {251, 253, 253}, T, 253, F, 251, 3},
-        TimerCase{"BAcrossTheWrapAtThreshold", 50, 40, F, 50, kLongWrapMinus10, F, {40, 40}, F, 40, F, -10, 2},
-        TimerCase{"BAcrossTheWrapOneAbove", 50, 41, F, 50, kLongWrapMinus10, F, {41, 41, 42}, F, 41, T, 42, 3},
-        TimerCase{"BMarkAboveTwoToThe31KeepsItsBits", 50, 3000000000LL, F, 50, -1294967296, F,
-                  {3000000000u, 3000000051u, 3000000052u}, F, 3000000000LL, T, -1294967244, 3},
-        TimerCase{"LateCheckFiresOnceMarkIsNotCaughtUp", 50, 1000, F, 50, 1290, F, {1300, 1301, 1301}, T, 1301, F,
-                  1290, 3},
-        TimerCase{"AFlagAlreadySetStaysSetMarkRenewed", 50, 1000, F, 50, 1000, T, {1000, 1100, 1101}, F, 1000, T,
-                  1101, 3},
-        TimerCase{"ThresholdZeroSameMillisecond", 0, 500, F, 100, 500, F, {500, 500}, F, 500, F, 500, 2},
-        TimerCase{"ThresholdZeroNextMillisecond", 0, 500, F, 100, 500, F, {501, 501, 501}, T, 501, F, 500, 3},
+        TimerCase{.name = "AAtThresholdDoesNotFire",
+                  .before = {.LastTickA = 200, .LastTickB = 250},
+                  .readings = {250, 250},
+                  .after = {.LastTickA = 200, .LastTickB = 250}},
+        TimerCase{.name = "AOneAboveFiresMarkIsTheNextReading",
+                  .before = {.LastTickA = 200, .LastTickB = 251},
+                  .readings = {251, 253, 253},
+                  .after = {.AdvanceA = kTrue, .LastTickA = 253, .LastTickB = 251, .reads = 3}},
+        TimerCase{.name = "BAcrossTheWrapAtThreshold",
+                  .before = {.LastTickA = 40, .LastTickB = kLongWrapMinus10},
+                  .readings = {40, 40},
+                  .after = {.LastTickA = 40, .LastTickB = kLongWrapMinus10}},
+        TimerCase{.name = "BAcrossTheWrapOneAbove",
+                  .before = {.LastTickA = 41, .LastTickB = kLongWrapMinus10},
+                  .readings = {41, 41, 42},
+                  .after = {.LastTickA = 41, .AdvanceB = kTrue, .LastTickB = 42, .reads = 3}},
+        TimerCase{.name = "BMarkAboveTwoToThe31KeepsItsBits",
+                  .before = {.LastTickA = 3000000000LL, .LastTickB = -1294967296},  // the tick 3000000000
+                  .readings = {3000000000u, 3000000051u, 3000000052u},
+                  .after = {.LastTickA = 3000000000LL, .AdvanceB = kTrue, .LastTickB = -1294967244, .reads = 3}},
+        TimerCase{.name = "LateCheckFiresOnceMarkIsNotCaughtUp",
+                  .before = {.LastTickA = 1000, .LastTickB = 1290},
+                  .readings = {1300, 1301, 1301},
+                  .after = {.AdvanceA = kTrue, .LastTickA = 1301, .LastTickB = 1290, .reads = 3}},
+        TimerCase{.name = "AFlagAlreadySetStaysSetMarkRenewed",
+                  .before = {.LastTickA = 1000, .LastTickB = 1000, .AdvanceB = kTrue},
+                  .readings = {1000, 1100, 1101},
+                  .after = {.LastTickA = 1000, .AdvanceB = kTrue, .LastTickB = 1101, .reads = 3}},
+        TimerCase{.name = "ThresholdZeroSameMillisecond",
+                  .before = {.VarySpeedA = 0, .LastTickA = 500, .VarySpeedB = 100, .LastTickB = 500},
+                  .readings = {500, 500},
+                  .after = {.LastTickA = 500, .LastTickB = 500}},
+        TimerCase{.name = "ThresholdZeroNextMillisecond",
+                  .before = {.VarySpeedA = 0, .LastTickA = 500, .VarySpeedB = 100, .LastTickB = 500},
+                  .readings = {501, 501, 501},
+                  .after = {.AdvanceA = kTrue, .LastTickA = 501, .LastTickB = 500, .reads = 3}},
         // The first call: both marks still 0, so the tick count itself is the elapsed time. Timer A
         // is tested and marked before timer B, each mark a reading of its own.
-        TimerCase{"FirstCallFiresBothAInFront", 50, 0, F, 50, 0, F, {1000000, 1000001, 1000002, 1000003}, T,
-                  1000001, T, 1000003, 4},
-        TimerCase{"FirstCallAtTick50FiresNeither", 50, 0, F, 50, 0, F, {50, 50}, F, 0, F, 0, 2}),
+        TimerCase{.name = "FirstCallFiresBothAInFront",
+                  .before = {},
+                  .readings = {1000000, 1000001, 1000002, 1000003},
+                  .after = {.AdvanceA = kTrue, .LastTickA = 1000001, .AdvanceB = kTrue, .LastTickB = 1000003,
+                            .reads = 4}},
+        TimerCase{.name = "FirstCallAtTick50FiresNeither", .before = {}, .readings = {50, 50}, .after = {}}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckTimers, TwoFiringsBeforeTheConsumerCountAsOne) {
   ScriptedClock clock;
-  SceneRig rig(&clock);
-  Korvel_Order& o = rig.order;
+  SceneState o;
   o.VarySpeedA = 50;
   o.VarySpeedB = 1000;
   o.LastTickB = 0;
   clock.Queue({100, 100, 100, 151, 151, 151, 152, 152});
-  CheckTimers(o, o.platform.clock);  // fires A at 100
-  CheckTimers(o, o.platform.clock);  // fires A again at 151; the flag just stays set
+  CheckTimers(o, clock);  // fires A at 100
+  CheckTimers(o, clock);  // fires A again at 151; the flag just stays set
   EXPECT_EQ(o.AdvanceA, kTrue);
   EXPECT_EQ(o.LastTickA, 151);
   o.AdvanceA = kFalse;  // what the spin step does with it
-  CheckTimers(o, o.platform.clock);      // 152: only 1 ms since the mark
+  CheckTimers(o, clock);  // 152: only 1 ms since the mark
   EXPECT_EQ(o.AdvanceA, kFalse);
 }
 

@@ -68,9 +68,12 @@ class ExitsTest : public ::testing::Test {
     ASSERT_TRUE(x_->Ok()) << "cannot connect to Xvfb on " << server_->Name();
   }
 
-  // The program (or a copy of it) on our X server; nothing of the caller's display leaks in.
-  std::unique_ptr<ChildProcess> Launch(const std::string& program, bool flipStatistics = false) {
-    std::map<std::string, std::string> set{{"DISPLAY", server_->Name()}};
+  // The program (or a copy of it) on our X server; nothing of the caller's display leaks in. `extra`
+  // adds environment variables.
+  std::unique_ptr<ChildProcess> Launch(const std::string& program, bool flipStatistics = false,
+                                       const std::map<std::string, std::string>& extra = {}) {
+    std::map<std::string, std::string> set = extra;
+    set["DISPLAY"] = server_->Name();
     if (flipStatistics) set["KORVEL_FLIP_STATS"] = "1";
     return std::make_unique<ChildProcess>(program, set,
                                           std::vector<std::string>{"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",

@@ -35,7 +35,7 @@ std::optional<int> DecodeStatus(int raw) {
 // ---------------------------------------------------------------------------------------------
 // XvfbServer
 
-XvfbServer::XvfbServer(int width, int height) {
+XvfbServer::XvfbServer(int width, int height, const std::vector<std::string>& extra) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
     failure_ = "pipe failed";
@@ -48,9 +48,11 @@ XvfbServer::XvfbServer(int width, int height) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                        "-noreset", nullptr};
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+  std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                                   "-noreset"};
+  for (const std::string& word : extra) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -96,7 +98,8 @@ XvfbServer::~XvfbServer() {
 // ChildProcess
 
 ChildProcess::ChildProcess(const std::string& program, const std::map<std::string, std::string>& set,
-                           const std::vector<std::string>& unset, const std::string& outputDir) {
+                           const std::vector<std::string>& unset, const std::string& outputDir,
+                           const std::vector<std::string>& args) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string item = *entry;
@@ -119,8 +122,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::map<std::strin
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::string programCopy = program;
-  char* argv[] = {programCopy.data(), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   // A test started from a background job may ignore SIGINT; the program must see it as a user would.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -134,7 +140,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::map<std::strin
   posix_spawnattr_setsigmask(&attributes, &noneBlocked);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   started_ = std::chrono::steady_clock::now();
-  if (posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, envp.data()) != 0) pid_ = -1;
+  if (posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) pid_ = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 }

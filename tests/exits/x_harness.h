@@ -12,8 +12,9 @@
 // A private X server on a display number that the server picks itself; stopped on destruction.
 class XvfbServer {
  public:
-  // Starts `Xvfb -displayfd` with one screen of width x height x 24; Ok() tells whether it came up.
-  XvfbServer(int width, int height);
+  // Starts `Xvfb -displayfd` with one screen of width x height x 24 and any `extra` arguments (more
+  // screens, extensions); Ok() tells whether it came up.
+  XvfbServer(int width, int height, const std::vector<std::string>& extra = {});
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
@@ -31,10 +32,11 @@ class XvfbServer {
 // A child process with its standard output and error in files; killed on destruction if still running.
 class ChildProcess {
  public:
-  // Runs `program` with no arguments, the test's environment minus the variables named in `unset`,
-  // plus `set`. Output goes to files in `outputDir`.
+  // Runs `program` with `args`, the test's environment minus the variables named in `unset`, plus
+  // `set`. Output goes to files in `outputDir`.
   ChildProcess(const std::string& program, const std::map<std::string, std::string>& set,
-               const std::vector<std::string>& unset, const std::string& outputDir);
+               const std::vector<std::string>& unset, const std::string& outputDir,
+               const std::vector<std::string>& args = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -116,38 +116,34 @@ TEST(LayerBadgeTest, FromOffShowsSixteenLightPhasesAndIsOffAfter128Frames) {
   EXPECT_EQ(badge[0], 0);
 }
 
-TEST(LayerBadgeTest, ARestartInADarkPhaseRuns124FramesWithTheTextIn60) {
-  std::array<Integer, 2> badge{};
-  std::array<Byte, 2> count{};
-  StartBadgeAsAClickDoes(badge, count);
-  RunBadge(badge, count, 6);  // 4 light frames, then 2 dark ones
-  ASSERT_EQ(badge[1], kTrue);
-  StartBadgeAsAClickDoes(badge, count);
-  int frames = 0;
-  int withText = 0;
-  while (badge[0] == kTrue && frames < 1000) {
-    ++frames;
-    if (StepLayerBadge(badge, count)) ++withText;
+TEST(LayerBadgeTest, ARestartRunsFromWhereThePhaseStands) {
+  // A click restarts the counts but leaves the phase: in a dark phase the restarted course begins
+  // with a dark phase (4 light frames fewer), in a light phase it runs the full 128 frames.
+  struct Row {
+    const char* when;
+    int framesBefore;     // frames the first start ran before the restart
+    Integer phaseBefore;  // LayerBadge(1) then: kTrue dark, 0 light
+    int frames;           // frames from the restart until the badge is off
+    int withText;         // of them, frames that drew the text
+  };
+  for (const Row& row : {Row{"in a dark phase", 6, kTrue, 124, 60},  // 4 light frames, then 2 dark ones
+                         Row{"in a light phase", 10, 0, 128, 64}}) {  // in the second light phase
+    SCOPED_TRACE(row.when);
+    std::array<Integer, 2> badge{};
+    std::array<Byte, 2> count{};
+    StartBadgeAsAClickDoes(badge, count);
+    RunBadge(badge, count, row.framesBefore);
+    ASSERT_EQ(badge[1], row.phaseBefore);
+    StartBadgeAsAClickDoes(badge, count);
+    int frames = 0;
+    int withText = 0;
+    while (badge[0] == kTrue && frames < 1000) {
+      ++frames;
+      if (StepLayerBadge(badge, count)) ++withText;
+    }
+    EXPECT_EQ(frames, row.frames);
+    EXPECT_EQ(withText, row.withText);
   }
-  EXPECT_EQ(frames, 124);
-  EXPECT_EQ(withText, 60);
-}
-
-TEST(LayerBadgeTest, ARestartInALightPhaseRunsTheFullCourse) {
-  std::array<Integer, 2> badge{};
-  std::array<Byte, 2> count{};
-  StartBadgeAsAClickDoes(badge, count);
-  RunBadge(badge, count, 10);  // in the second light phase
-  ASSERT_EQ(badge[1], 0);
-  StartBadgeAsAClickDoes(badge, count);
-  int frames = 0;
-  int withText = 0;
-  while (badge[0] == kTrue && frames < 1000) {
-    ++frames;
-    if (StepLayerBadge(badge, count)) ++withText;
-  }
-  EXPECT_EQ(frames, 128);
-  EXPECT_EQ(withText, 64);
 }
 
 TEST(LayerBadgeTest, ASecondStartWithoutResettingTheCountsChangesNothingInItsCourse) {

@@ -8,6 +8,7 @@
 
 #include "platform/ddraw.h"
 #include "display/display.h"
+#include "scene/scene_layout.h"
 #include "shell/main_loop.h"
 
 namespace korvel_test {
@@ -69,8 +70,8 @@ TempDir::~TempDir() {
 
 std::vector<std::string> SceneFileNames() {
   std::vector<std::string> names;
-  for (int i = 0; i <= 14; ++i) names.push_back("ball" + std::to_string(i) + ".bmp");
-  for (int i = 0; i <= 22; ++i) names.push_back("babe" + std::to_string(i) + ".bmp");
+  for (int i = 0; i < kBallFrames; ++i) names.push_back("ball" + std::to_string(i) + ".bmp");
+  for (int i = 0; i < kBabeFrames; ++i) names.push_back("babe" + std::to_string(i) + ".bmp");
   names.push_back("sign.bmp");
   names.push_back("rocks.bmp");
   names.push_back("background.bmp");
@@ -79,16 +80,20 @@ std::vector<std::string> SceneFileNames() {
 
 void WriteFixturePictures(const std::filesystem::path& dir) {
   auto solid = [](std::uint32_t c) { return [c](int, int) { return c; }; };
-  for (int i = 0; i <= 14; ++i) WriteBmp(dir / ("ball" + std::to_string(i) + ".bmp"), 100, 100, solid(kBallColour));
-  for (int i = 0; i <= 22; ++i) {
-    WriteBmp(dir / ("babe" + std::to_string(i) + ".bmp"), 250, 340,
-             [](int x, int) { return x < kBabeKeyedColumns ? kKeyGreen : kBabeColour; });
+  auto write = [&](const std::string& name, const SpriteLayout& sprite,
+                   const std::function<std::uint32_t(int, int)>& colour) {
+    WriteBmp(dir / name, static_cast<int>(sprite.wide), static_cast<int>(sprite.high), colour);
+  };
+  for (int i = 0; i < kBallFrames; ++i) write("ball" + std::to_string(i) + ".bmp", kBallSprite, solid(kBallColour));
+  for (int i = 0; i < kBabeFrames; ++i) {
+    write("babe" + std::to_string(i) + ".bmp", kBabeSprite,
+          [](int x, int) { return x < kBabeKeyedColumns ? kKeyGreen : kBabeColour; });
   }
-  WriteBmp(dir / "sign.bmp", 160, 260, solid(kSignColour));
-  WriteBmp(dir / "rocks.bmp", 166, 314, solid(kRocksColour));
-  WriteBmp(dir / "background.bmp", 640, 480, solid(kBackdropColour));
+  write("sign.bmp", kSignSprite, solid(kSignColour));
+  write("rocks.bmp", kRocksSprite, solid(kRocksColour));
+  write("background.bmp", kBackgroundSprite, solid(kBackdropColour));
   // The splash: solid, with a green square in its middle that must stay undrawn.
-  WriteBmp(dir / "splash.bmp", 300, 340, [](int x, int y) {
+  write("splash.bmp", kSplashSprite, [](int x, int y) {
     return (x >= 100 && x < 200 && y >= 100 && y < 200) ? kKeyGreen : kSplashColour;
   });
 }

@@ -1,24 +1,34 @@
-// The SDL display: a borderless full-screen window showing the virtual screen scaled, paced to 60 Hz.
+// The SDL display: a window covering the monitor, the virtual screen scaled into it, paced to 60 Hz.
 #include <SDL.h>
-#include <dlfcn.h>
-#include <xcb/xcb.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
-#include "text/font_match.h"
+#include "sdl/renderer_probe.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/video_driver.h"
+#include "sdl/window_icon.h"
+#include "sdl/x11_probe.h"
+#include "text/font_match.h"
 
 namespace platform {
 
 namespace {
+
+// No side of the presentation surface is ever asked for larger than this, whatever another client
+// makes of the window: a 23,000 x 23,000 surface would take 2 GB, and past that SDL's size
+// arithmetic overflows.
+constexpr int kLargestSide = 8192;
 
 std::string SdlReason() {
   const char* reason = SDL_GetError();
@@ -39,89 +49,30 @@ SDL_Rect DisplayBounds(int displayIndex) {
   return bounds;
 }
 
-// What the renderer's OpenGL calls its renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty when the
-// renderer is no OpenGL one.
-std::string OpenGlRendererName(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return "";
-  using GetString = const unsigned char* (*)(unsigned int);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  if (getString == nullptr) return "";
-  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
-  return name == nullptr ? "" : reinterpret_cast<const char*>(name);
-}
-
-// Whether the renderer's OpenGL is a rasteriser on the CPU (llvmpipe, softpipe): then SDL's own
-// software renderer, drawing into X11 shared memory, costs a fraction of the CPU time and keeps
-// the 60 Hz far better on a busy machine (measured on Xvfb: about 19 % against 67 % of a core).
-bool OnSoftwareOpenGl(SDL_Renderer* renderer) {
-  std::string lower = OpenGlRendererName(renderer);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-         lower.find("software rasterizer") != std::string::npos;
-}
-
-// Whether OpenGL on the X display named by DISPLAY can run on anything but the CPU. Mesa draws on a
-// graphics card only through the server's DRI3 or DRI2 extension, NVIDIA's driver only through its
-// NV-GLX extension; without any of them (Xvfb, a bare frame-buffer server) an OpenGL renderer would
-// be llvmpipe, found out only after loading Mesa and LLVM (about 60 MB and 100 ms) to be dropped
-// again. Asked of the server itself on a short XCB connection of our own (one round trip), through
-// the libxcb that SDL's X11 driver has loaded already. Anything that cannot be found out counts as
-// "maybe": then OpenGL is tried and its renderer's name decides, as on a machine with a card.
-bool X11MayAccelerateOpenGl() {
-  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-  if (xcb == nullptr) xcb = dlopen("libxcb.so.1", RTLD_LAZY);
-  if (xcb == nullptr) return true;
-  using Connect = xcb_connection_t* (*)(const char*, int*);
-  using HasError = int (*)(xcb_connection_t*);
-  using Disconnect = void (*)(xcb_connection_t*);
-  using QueryExtension = xcb_query_extension_cookie_t (*)(xcb_connection_t*, std::uint16_t, const char*);
-  using QueryExtensionReply = xcb_query_extension_reply_t* (*)(xcb_connection_t*, xcb_query_extension_cookie_t,
-                                                               xcb_generic_error_t**);
-  const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  const auto query = reinterpret_cast<QueryExtension>(dlsym(xcb, "xcb_query_extension"));
-  const auto reply = reinterpret_cast<QueryExtensionReply>(dlsym(xcb, "xcb_query_extension_reply"));
-  bool may = true;
-  if (connect != nullptr && hasError != nullptr && disconnect != nullptr && query != nullptr && reply != nullptr) {
-    // xcb_connect gives a connection in an error state rather than none; it is freed all the same.
-    if (xcb_connection_t* connection = connect(nullptr, nullptr); connection != nullptr) {
-      if (hasError(connection) == 0) {
-        constexpr const char* kNames[] = {"GLX", "DRI3", "DRI2", "NV-GLX"};
-        xcb_query_extension_cookie_t cookies[std::size(kNames)];
-        for (std::size_t i = 0; i < std::size(kNames); ++i) {
-          cookies[i] = query(connection, static_cast<std::uint16_t>(std::strlen(kNames[i])), kNames[i]);
-        }
-        bool present[std::size(kNames)] = {};
-        bool answered = true;
-        for (std::size_t i = 0; i < std::size(kNames); ++i) {
-          xcb_query_extension_reply_t* answer = reply(connection, cookies[i], nullptr);
-          if (answer == nullptr) {
-            answered = false;
-            continue;
-          }
-          present[i] = answer->present != 0;
-          std::free(answer);
-        }
-        if (answered) may = present[0] && (present[1] || present[2] || present[3]);
-      }
-      disconnect(connection);
-    }
+// The largest window the presentation draws into: the box around every monitor, at most
+// kLargestSide a side.
+SDL_Rect SizeCap() {
+  int right = 0;
+  int bottom = 0;
+  int left = 0;
+  int top = 0;
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    left = std::min(left, bounds.x);
+    top = std::min(top, bounds.y);
+    right = std::max(right, bounds.x + bounds.w);
+    bottom = std::max(bottom, bounds.y + bounds.h);
   }
-  dlclose(xcb);
-  return may;
+  const int width = right - left > 0 ? right - left : kLargestSide;
+  const int height = bottom - top > 0 ? bottom - top : kLargestSide;
+  return SDL_Rect{0, 0, std::min(width, kLargestSide), std::min(height, kLargestSide)};
 }
 
-// Whether the user names a renderer in SDL_RENDER_DRIVER; an empty name names none.
-bool UserChoseRenderer() {
-  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return hint != nullptr && *hint != '\0';
-}
-
-// Whether the renderer the user names, if any, may be an OpenGL one.
-bool RendererHintMayUseOpenGl() {
-  return !UserChoseRenderer() || SDL_strcasecmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") != 0;
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
 void SayMatchedFace(const std::string& name, bool bold, bool italic, const MatchedFace& face) {
@@ -187,9 +138,13 @@ void SdlDisplay::Connect() {
   if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
     throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
   }
+  NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
+  // upload hidden behind the surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -203,57 +158,97 @@ void SdlDisplay::Connect() {
   connected_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   Say(std::string("video driver ") + (driver != nullptr ? driver : "none") + " (" + choice.reason + ")");
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    // Should the software renderer be chosen, its window surface then uses X11 shared memory, far
-    // cheaper than SDL's default of an OpenGL upload hidden behind the surface. Other renderers never
-    // use the window surface, so the hint costs them nothing.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
   // Motion is never used; ignoring it keeps the queue short while nothing processes messages.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
+  // KORVEL_FLIP_LOG names a file that gets one line per presentation (for scripts/measure-program.sh).
+  if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
+    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  }
+}
+
+int SdlDisplay::WatchWindowEvents(void* display, SDL_Event* event) {
+  auto* self = static_cast<SdlDisplay*>(display);
+  if (event->type != SDL_WINDOWEVENT || !self->surface_) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      self->surface_->RepaintAll();
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 void SdlDisplay::CreateWindow() {
-  // Full screen is the window manager's to grant; where there is none (a bare X server), only the
-  // window's own geometry makes it cover the monitor. So the window's own size is the monitor's too.
-  const int monitor = MonitorIndex();
-  SDL_Rect bounds = DisplayBounds(monitor);
-  Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.windowed) {
-    // The window Alt+Enter gives: framed, resizable, twice the virtual screen where the monitor has room.
-    flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    SDL_Rect usable = bounds;
-    SDL_GetDisplayUsableBounds(monitor, &usable);
-    const int scale = usable.w >= 1280 && usable.h >= 960 ? 2 : 1;
-    bounds = SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor)),
-                      static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor)), 640 * scale, 480 * scale};
-    fullScreen_ = false;
-  }
+  const bool onX11 = OnX11();
   // Made ready for OpenGL where OpenGL may be drawn by a graphics card: an OpenGL renderer would
   // otherwise destroy and re-create the window, which then flickers and is, to the window system,
   // another window. Elsewhere the window is a plain one, so that no OpenGL library is ever loaded.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool onX11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
-  const bool userChose = UserChoseRenderer();
-  tryOpenGl_ = RendererHintMayUseOpenGl() && (userChose || !onX11 || X11MayAccelerateOpenGl());
+  tryOpenGl_ = ShouldTryOpenGl(onX11);
+  // Made hidden at its windowed size: a window manager's full-screen resize then really changes
+  // it, so SDL's wait for that change ends at once (at the monitor's size already, SDL waits its
+  // full 100 ms, on entry and on exit, for a change that never comes).
+  const int monitor = MonitorIndex();
+  const SDL_Rect size = WindowedSize(monitor, !options_.windowed);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options_.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor));
   window_ = nullptr;
-  if (tryOpenGl_) {
-    window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_OPENGL);
-  }
-  if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", bounds.x, bounds.y, bounds.w, bounds.h, flags);
+  if (tryOpenGl_) window_ = SDL_CreateWindow("Korvel", centred, centred, size.w, size.h, flags | SDL_WINDOW_OPENGL);
+  if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", centred, centred, size.w, size.h, flags);
   if (window_ == nullptr) Raise("cannot create the window");
+  SetWindowIcon(window_);
+  SDL_AddEventWatch(&SdlDisplay::WatchWindowEvents, this);
+  // Wayland compositors always manage their windows; on X11 the server is asked.
+  const WindowManager manager = onX11 ? X11WindowManager(window_) : WindowManager::kRunning;
+  managed_ = manager != WindowManager::kNone;
+  Say(std::string("window manager: ") +
+      (manager == WindowManager::kNone      ? "none (the window's own geometry covers the monitor)"
+       : manager == WindowManager::kRunning ? "running (it grants full screen)"
+                                            : "unknown (asked for full screen)"));
+  fullScreen_ = false;
+  if (!options_.windowed) EnterFullScreen();
+  SDL_ShowWindow(window_);
+}
+
+SDL_Rect SdlDisplay::WindowedSize(int monitor, bool unlikeTheMonitor) const {
+  // Twice the virtual screen where the monitor has room for it, else its own size.
+  const int base = width_ > 0 ? width_ : 640;
+  const int baseHeight = height_ > 0 ? height_ : 480;
+  SDL_Rect usable = DisplayBounds(monitor);
+  const SDL_Rect bounds = usable;
+  SDL_GetDisplayUsableBounds(monitor, &usable);
+  const int scale = usable.w >= 2 * base && usable.h >= 2 * baseHeight ? 2 : 1;
+  SDL_Rect size{0, 0, base * scale, baseHeight * scale};
+  // A window about to be made full screen must differ from the monitor, or the change never comes.
+  if (unlikeTheMonitor && size.w >= bounds.w && size.h >= bounds.h) {
+    size.w = std::max(1, bounds.w * 3 / 4);
+    size.h = std::max(1, bounds.h * 3 / 4);
+  }
+  return size;
 }
 
 void SdlDisplay::EnterFullScreen() {
-  // As at creation: cover the monitor by the window's own geometry too, for want of a window manager.
-  const SDL_Rect bounds = DisplayBounds(SDL_GetWindowDisplayIndex(window_));
   SDL_SetWindowBordered(window_, SDL_FALSE);
   SDL_SetWindowResizable(window_, SDL_FALSE);
-  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-  SDL_SetWindowSize(window_, bounds.w, bounds.h);
-  if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Raise("cannot enter full screen");
+  if (managed_) {
+    // The manager's to grant: it resizes the window to the monitor and keeps panels off it.
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) Raise("cannot enter full screen");
+  } else {
+    // With no manager, only the window's own geometry makes it cover the monitor, and nothing would
+    // answer SDL's full-screen request: SDL would wait for it in vain.
+    const int monitor = SDL_GetWindowDisplayIndex(window_);
+    const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  }
   fullScreen_ = true;
 }
 
@@ -269,47 +264,47 @@ void SdlDisplay::SetExclusive(bool exclusive) {
       if (!fullScreen_ && !options_.windowed) EnterFullScreen();
       SDL_ShowWindow(window_);
     }
-    if (!options_.windowed) fullScreen_ = true;
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RaiseWindow(window_);
   } else if (window_ != nullptr) {
-    SDL_HideWindow(window_);
-    SDL_SetWindowFullscreen(window_, 0);
-    fullScreen_ = false;
+    RestoreMode();
   }
 }
 
 void SdlDisplay::CreateRenderer() {
-  // A renderer the user names in SDL_RENDER_DRIVER is taken as it is.
-  const bool userChose = UserChoseRenderer();
-  std::string why = userChose ? "named in SDL_RENDER_DRIVER"
-                              : tryOpenGl_ ? "the first SDL offers"
-                                           : "OpenGL on this X server could only be drawn on the CPU";
-  // Where OpenGL could only be drawn on the CPU, SDL's software renderer is taken at once.
-  renderer_ = userChose || tryOpenGl_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+  // A renderer the user names in SDL_RENDER_DRIVER is taken as it is (the software one is our own
+  // window-surface path, which does its work with less copying).
+  const bool userChose = UserChoseRenderer() && !UserChoseSoftwareRenderer();
+  std::string why = userChose   ? "named in SDL_RENDER_DRIVER"
+                    : tryOpenGl_ ? "the first SDL offers"
+                                 : "OpenGL on this X server could only be drawn on the CPU";
+  renderer_ = tryOpenGl_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
   if (renderer_ != nullptr && !userChose && OnSoftwareOpenGl(renderer_)) {
     why = "OpenGL here is " + OpenGlRendererName(renderer_) + ", a rasteriser on the CPU";
     SDL_DestroyRenderer(renderer_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = nullptr;
   }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) Raise("cannot create the renderer");
-  SDL_RendererInfo info;
-  const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
-  softwareRenderer_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  const std::string name = known ? info.name : "unknown";
-  const std::string glName = OpenGlRendererName(renderer_);
-  Say("renderer " + name + (glName.empty() ? "" : " on " + glName) + " (" + why + ")");
-  DecideVsync(name);
+  if (renderer_ != nullptr) {
+    SDL_RendererInfo info;
+    const std::string name = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+    const std::string glName = OpenGlRendererName(renderer_);
+    Say("renderer " + name + (glName.empty() ? "" : " on " + glName) + " (" + why + ")");
+    DecideVsync(name, true);
+    return;
+  }
+  if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
+  // Our own path: the window's surface, scaled into by us, only the damage sent.
+  surface_.emplace(window_, options_.scale);
+  Say("presentation: the window surface, scaled by korvel, damage only (" + why + ")");
+  DecideVsync("the window surface", false);
 }
 
-void SdlDisplay::DecideVsync(const std::string& rendererName) {
+void SdlDisplay::DecideVsync(const std::string& rendererName, bool canWait) {
   SDL_DisplayMode mode{};
   const int monitor = SDL_GetWindowDisplayIndex(window_);
   const double refresh =
       SDL_GetCurrentDisplayMode(monitor < 0 ? 0 : monitor, &mode) == 0 ? static_cast<double>(mode.refresh_rate) : 0.0;
-  // SDL 2.26's software renderer only simulates the wait, at about 62.5 Hz: no vertical blank at all.
-  vsync_ = platform::DecideVsync(options_.vsync, refresh, !softwareRenderer_);
+  vsync_ = platform::DecideVsync(options_.vsync, refresh, canWait);
   if (vsync_.requestVsync && SDL_RenderSetVSync(renderer_, 1) != 0) {
     vsync_ = platform::DecideVsync(options_.vsync, refresh, false);
   }
@@ -334,30 +329,31 @@ void SdlDisplay::ProbeVsync(std::int64_t shown) {
 void SdlDisplay::SetMode(int width, int height) {
   if (window_ == nullptr) throw PlatformError("cannot set the display mode: the display is not held");
   if (width <= 0 || height <= 0) throw PlatformError("cannot set the display mode: bad size");
-  if (renderer_ == nullptr) CreateRenderer();
+  if (renderer_ == nullptr && !surface_) CreateRenderer();
+  width_ = width;
+  height_ = height;
+  if (surface_) {
+    // Nothing is shown until the first frame, which paints the whole window.
+    surface_->RepaintAll();
+    return;
+  }
   DestroyTexture(upscaled_);
   upscale_ = 0;
   DestroyTexture(screen_);
   screen_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (screen_ == nullptr) Raise("cannot create the screen texture");
-  width_ = width;
-  height_ = height;
-  // Black from the start, so that nothing undefined shows before the first frame.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
 }
 
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (window_ == nullptr) return;
   SDL_HideWindow(window_);
-  SDL_SetWindowFullscreen(window_, 0);
+  if (managed_) SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
 }
 
 void SdlDisplay::CreatePrimary(int width, int height) {
-  if (screen_ == nullptr) throw PlatformError("cannot create the primary surface: no display mode is set");
+  if (width_ == 0) throw PlatformError("cannot create the primary surface: no display mode is set");
   if (width != width_ || height != height_) {
     throw PlatformError("cannot create the primary surface: " + std::to_string(width) + " x " +
                         std::to_string(height) + " differs from the display mode");
@@ -365,8 +361,8 @@ void SdlDisplay::CreatePrimary(int width, int height) {
 }
 
 void SdlDisplay::AttachBackBuffer() {
-  // The frame is copied once into the streaming texture at each presentation; nothing else is needed.
-  if (screen_ == nullptr) throw PlatformError("cannot attach the back buffer: no primary surface");
+  // Each presentation takes the frame's pixels as they are; nothing else is needed.
+  if (width_ == 0) throw PlatformError("cannot attach the back buffer: no primary surface");
 }
 
 bool SdlDisplay::EnsureUpscaleTarget(int upscale) {
@@ -382,15 +378,19 @@ bool SdlDisplay::EnsureUpscaleTarget(int upscale) {
   return true;
 }
 
-void SdlDisplay::Draw(const Viewport& viewport) {
+void SdlDisplay::DrawWithRenderer(const Image& frame) {
+  if (SDL_UpdateTexture(screen_, nullptr, frame.pixels.data(), width_ * 4) != 0) Raise("cannot flip");
+  int outputWidth = 0;
+  int outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
+  const Viewport viewport = FitViewport(outputWidth, outputHeight, width_, height_, options_.scale);
+  if (outputWidth != saidOutputWidth_ || outputHeight != saidOutputHeight_) {
+    SayScalePath(outputWidth, outputHeight, viewport);
+  }
   const SDL_Rect dest{viewport.dest.x, viewport.dest.y, viewport.dest.w, viewport.dest.h};
   SDL_Texture* source = screen_;
   ScaleFilter filter = viewport.filter;
-  // On the CPU, the two-step scaling costs more than a frame on a large monitor (11 ms against 3 ms
-  // measured at 1440 x 1080): one nearest step instead.
-  if (filter == ScaleFilter::kSharp && (softwareRenderer_ || !EnsureUpscaleTarget(viewport.upscale))) {
-    filter = ScaleFilter::kNearest;
-  }
+  if (filter == ScaleFilter::kSharp && !EnsureUpscaleTarget(viewport.upscale)) filter = ScaleFilter::kNearest;
   switch (filter) {
     case ScaleFilter::kNearest:
       SDL_SetTextureScaleMode(screen_, SDL_ScaleModeNearest);
@@ -410,40 +410,10 @@ void SdlDisplay::Draw(const Viewport& viewport) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
-}
-
-void SdlDisplay::Present(const PresentedFrame& presented) {
-  const Image& frame = presented.Pixels();
-  if (screen_ == nullptr) throw PlatformError("cannot flip: no display mode is set");
-  if (frame.width != width_ || frame.height != height_ ||
-      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw PlatformError("cannot flip: the frame's size differs from the display mode");
-  }
-  if (SDL_UpdateTexture(screen_, nullptr, frame.pixels.data(), width_ * 4) != 0) Raise("cannot flip");
-
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) Raise("cannot flip");
-  const Viewport viewport = FitViewport(outputWidth, outputHeight, width_, height_, options_.scale);
-  if (outputWidth != saidOutputWidth_ || outputHeight != saidOutputHeight_) {
-    SayScalePath(outputWidth, outputHeight, viewport);
-  }
-  Draw(viewport);
-  const bool vsyncClock = vsync_.clock == FrameClock::kVsync;
   // A vertical blank that the window system does not really wait for cannot run the frames faster
   // than 80 Hz while it is on probation; a real one is met all the same, the frame being ready.
-  if (vsyncClock && lastShown_ != 0) SleepUntil(lastShown_ + pacer_.Period() * 3 / 4);
+  if (vsync_.clock == FrameClock::kVsync && lastShown_ != 0) SleepUntil(lastShown_ + pacer_.Period() * 3 / 4);
   SDL_RenderPresent(renderer_);
-
-  const std::int64_t shown = MonotonicNanoseconds();
-  stats_.Record(shown);
-  if (vsyncClock) {
-    ProbeVsync(shown);
-  } else {
-    SleepUntil(pacer_.NextDeadline(shown));
-  }
-  lastShown_ = shown;
-  if (pump_ != nullptr) pump_->Pump();
 }
 
 void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport) {
@@ -452,23 +422,99 @@ void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport&
   if (!options_.verbose) return;
   const ViewRect& d = viewport.dest;
   std::string path = FilterName(viewport.filter);
-  if (viewport.filter == ScaleFilter::kSharp) {
-    path = softwareRenderer_ ? "nearest (the software renderer has no two-step path)"
-                             : "nearest to " + std::to_string(viewport.upscale) + "x, then linear";
-  }
+  if (viewport.filter == ScaleFilter::kSharp) path = "nearest to " + std::to_string(viewport.upscale) + "x, then linear";
   Say("output " + std::to_string(outputWidth) + "x" + std::to_string(outputHeight) + ", picture " +
       std::to_string(d.w) + "x" + std::to_string(d.h) + " at " + std::to_string(d.x) + "," + std::to_string(d.y) +
       ", scale " + ScaleModeName(options_.scale) + ": " + path);
 }
 
+bool SdlDisplay::WithinSizeCap() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const SDL_Rect cap = SizeCap();
+  if (width <= cap.w && height <= cap.h) return true;
+  // Another client made the window larger than any monitor: take it back to the cap before a
+  // surface of that size is ever asked for. Should it stay too large (a window manager insisting),
+  // frames are skipped rather than drawn into a surface of gigabytes.
+  SDL_SetWindowSize(window_, std::min(width, cap.w), std::min(height, cap.h));
+  SDL_GetWindowSize(window_, &width, &height);
+  return width <= cap.w && height <= cap.h;
+}
+
+void SdlDisplay::Present(const PresentedFrame& presented) {
+  if (width_ == 0 || (renderer_ == nullptr && !surface_)) throw PlatformError("cannot flip: no display mode is set");
+  const Image& frame = presented.Pixels();
+  if (frame.width != width_ || frame.height != height_ ||
+      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+    throw PlatformError("cannot flip: the frame's size differs from the display mode");
+  }
+  if (WithinSizeCap()) {
+    if (surface_) {
+      if (surface_->OutputWidth() != saidOutputWidth_ || surface_->OutputHeight() != saidOutputHeight_) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
+      }
+      // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.
+      if (!surface_->Present(frame, presented.Damage())) {
+        surface_->RepaintAll();
+        if (!surface_->Present(frame, presented.Damage())) Raise("cannot flip");
+      }
+    } else {
+      DrawWithRenderer(frame);
+    }
+  }
+  const std::int64_t shown = MonotonicNanoseconds();
+  stats_.Record(shown);
+  if (flipLog_ >= 0) LogFlip();
+  if (vsync_.clock == FrameClock::kVsync) {
+    ProbeVsync(shown);
+  } else {
+    const std::int64_t deadline = pacer_.NextDeadline(shown);
+    SleepUntil(deadline);
+    lastWakeLateness_ = MonotonicNanoseconds() - deadline;
+  }
+  lastShown_ = shown;
+  if (pump_ != nullptr) pump_->Pump();
+}
+
+void SdlDisplay::LogFlip() {
+  // Wall-clock time (to compare with the launching script's clock), then how late the sleep before
+  // this frame returned after its deadline, in nanoseconds (-1 for the first frame).
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %lld\n", static_cast<long long>(now.tv_sec),
+                                   now.tv_nsec, static_cast<long long>(lastWakeLateness_));
+  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(length)) < 0) {
+    // A lost line only shortens the record.
+  }
+}
+
+void SdlDisplay::OutputSize(int& width, int& height) const {
+  width = 0;
+  height = 0;
+  if (renderer_ != nullptr) {
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
+  } else if (surface_ && surface_->OutputWidth() > 0) {
+    width = surface_->OutputWidth();
+    height = surface_->OutputHeight();
+  } else if (window_ != nullptr) {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+  }
+}
+
 std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY) const {
-  if (window_ == nullptr || renderer_ == nullptr || width_ == 0) return std::nullopt;
+  if (window_ == nullptr || width_ == 0) return std::nullopt;
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   int outputWidth = 0;
   int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return std::nullopt;
+  OutputSize(outputWidth, outputHeight);
+  if (outputWidth <= 0 || outputHeight <= 0) return std::nullopt;
   return WindowPointToVirtual(windowX, windowY, windowWidth, windowHeight, outputWidth, outputHeight,
                               FitViewport(outputWidth, outputHeight, width_, height_, options_.scale), width_,
                               height_);
@@ -476,23 +522,17 @@ std::optional<VirtualPoint> SdlDisplay::MapWindowPoint(int windowX, int windowY)
 
 void SdlDisplay::ApplyWindowedSize() {
   // Twice the virtual screen where the monitor has room for it, else its own size; centred.
-  const int base = width_ > 0 ? width_ : 640;
-  const int baseHeight = height_ > 0 ? height_ : 480;
-  int scale = 2;
-  SDL_Rect usable{0, 0, 0, 0};
   const int displayIndex = SDL_GetWindowDisplayIndex(window_);
-  if (displayIndex >= 0 && SDL_GetDisplayUsableBounds(displayIndex, &usable) == 0) {
-    if (usable.w < base * scale || usable.h < baseHeight * scale) scale = 1;
-  }
-  SDL_SetWindowSize(window_, base * scale, baseHeight * scale);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex < 0 ? 0 : displayIndex),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex < 0 ? 0 : displayIndex));
+  const int monitor = displayIndex < 0 ? MonitorIndex() : displayIndex;
+  const SDL_Rect size = WindowedSize(monitor, false);
+  SDL_SetWindowSize(window_, size.w, size.h);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor));
 }
 
 void SdlDisplay::ToggleFullScreen() {
   if (window_ == nullptr) return;
   if (fullScreen_) {
-    if (SDL_SetWindowFullscreen(window_, 0) != 0) return;
+    if (managed_ && SDL_SetWindowFullscreen(window_, 0) != 0) return;
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);
     ApplyWindowedSize();
@@ -504,9 +544,12 @@ void SdlDisplay::ToggleFullScreen() {
       // Stays a window: a failed switch is no reason to end the run.
     }
   }
+  if (surface_) surface_->RepaintAll();
 }
 
 void SdlDisplay::Close() {
+  if (window_ != nullptr) SDL_DelEventWatch(&SdlDisplay::WatchWindowEvents, this);
+  surface_.reset();
   DestroyTexture(upscaled_);
   DestroyTexture(screen_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -517,6 +560,8 @@ void SdlDisplay::Close() {
   connected_ = false;
   width_ = 0;
   height_ = 0;
+  if (flipLog_ >= 0) ::close(flipLog_);
+  flipLog_ = -1;
 }
 
 }  // namespace platform

@@ -14,11 +14,13 @@
 #include "soft/frame_pacer.h"
 #include "soft/viewport.h"
 #include "soft/vsync_decision.h"
+#include "sdl/window_surface_presenter.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace platform {
@@ -53,7 +55,7 @@ class SdlDisplay final : public DisplayDevice {
   void SetEventPump(EventPump* pump) { pump_ = pump; }
   // True once Connect has succeeded and until Close.
   bool Connected() const { return connected_; }
-  // Switches between the borderless full-screen window and a resizable framed one.
+  // Switches between the full-screen window and a resizable framed one.
   void ToggleFullScreen();
   // The virtual pixel under a window point, or nothing in the bars, outside, or with no virtual screen.
   std::optional<VirtualPoint> MapWindowPoint(int windowX, int windowY) const;
@@ -70,9 +72,15 @@ class SdlDisplay final : public DisplayDevice {
   void EnterFullScreen();
   void CreateRenderer();
   void ApplyWindowedSize();
-  void Draw(const Viewport& viewport);
+  void DrawWithRenderer(const Image& frame);
   bool EnsureUpscaleTarget(int upscale);
-  void DecideVsync(const std::string& rendererName);
+  // The size of the framed window; `unlikeTheMonitor` keeps it from being the monitor's own size.
+  SDL_Rect WindowedSize(int monitor, bool unlikeTheMonitor) const;
+  bool WithinSizeCap();
+  void OutputSize(int& width, int& height) const;
+  void LogFlip();
+  static int WatchWindowEvents(void* display, SDL_Event* event);
+  void DecideVsync(const std::string& rendererName, bool canWait);
   void ProbeVsync(std::int64_t shown);
   void Say(const std::string& line) const;
   void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
@@ -88,17 +96,20 @@ class SdlDisplay final : public DisplayDevice {
   EventPump* pump_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
-  bool softwareRenderer_ = false;
   bool tryOpenGl_ = true;  // the window was made for OpenGL: a graphics card may draw it
+  bool managed_ = true;    // a window manager grants full screen; without one the window's own geometry covers the monitor
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* screen_ = nullptr;   // the virtual screen, streaming, XRGB8888
-  SDL_Texture* upscaled_ = nullptr; // a render target of upscale_ times the virtual size
+  SDL_Renderer* renderer_ = nullptr;  // SDL's OpenGL renderer, where a graphics card draws; else null
+  SDL_Texture* screen_ = nullptr;     // the renderer's virtual screen, streaming, XRGB8888
+  SDL_Texture* upscaled_ = nullptr;   // a render target of upscale_ times the virtual size
   int upscale_ = 0;
+  std::optional<WindowSurfacePresenter> surface_;  // the window-surface path, where there is no renderer
   int width_ = 0;   // the virtual screen, 0 until SetMode
   int height_ = 0;
   FramePacer pacer_;
   FlipStatistics stats_;
+  int flipLog_ = -1;                 // KORVEL_FLIP_LOG's file: one line per presentation
+  std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
 };
 
 // The character code of a key press (SDL key code and modifier state), as a window's key-press

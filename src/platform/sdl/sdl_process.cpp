@@ -1,6 +1,13 @@
 // Ending the process: the optional flip statistics line, the window closed, the streams flushed, _exit.
+#include "sdl/sdl_process.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +21,61 @@ namespace {
 
 // KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
 // number of flips, their rate and the spread of the flip intervals.
+// Threads get a stack of the size of the main thread's limit by default: under `ulimit -s 64` that
+// is 64 KB, far too little for fontconfig's parser or the GL driver's threads.
+constexpr std::size_t kThreadStackBytes = 8u << 20;
+// The main thread's deepest calls are in the X and GL libraries; 32 KB is known to suffice, with twice
+// that for other drivers and locales.
+constexpr rlim_t kMainStackBytes = 64u << 10;
+
+// Below kMainStackBytes the soft limit is raised where the hard limit allows; where it does not, the
+// run ends with a line saying so rather than overflowing somewhere inside a library.
+void EnsureMainStack() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kMainStackBytes) {
+    return;
+  }
+  const rlim_t had = limit.rlim_cur;
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kMainStackBytes) {
+    limit.rlim_cur = kMainStackBytes;
+    if (setrlimit(RLIMIT_STACK, &limit) == 0) return;
+  }
+  std::fprintf(stderr, "korvel: the stack size limit (ulimit -s) is %llu KB; the program needs %llu KB\n",
+               static_cast<unsigned long long>(had >> 10), static_cast<unsigned long long>(kMainStackBytes >> 10));
+  std::fflush(stderr);
+  _exit(1);
+}
+
 bool FlipStatisticsWanted() {
   const char* value = std::getenv("KORVEL_FLIP_STATS");
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
 }  // namespace
+
+void PrepareProcess() {
+  // In order: open() takes the lowest free number, so each /dev/null lands on the one closed.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > 2) close(opened);  // cannot happen while the numbers below fd are in use
+  }
+  // Writes to a pipe with no reader then fail with EPIPE instead; the X connection reports a lost
+  // server through its own error handler either way.
+  signal(SIGPIPE, SIG_IGN);
+
+  EnsureMainStack();
+
+  pthread_attr_t defaults;
+  if (pthread_getattr_default_np(&defaults) == 0) {
+    std::size_t stack = 0;
+    if (pthread_attr_getstacksize(&defaults, &stack) == 0 && stack < kThreadStackBytes &&
+        pthread_attr_setstacksize(&defaults, kThreadStackBytes) == 0) {
+      pthread_setattr_default_np(&defaults);
+    }
+    pthread_attr_destroy(&defaults);
+  }
+}
 
 void SdlTerminator::Terminate(int status) {
   if (FlipStatisticsWanted()) {

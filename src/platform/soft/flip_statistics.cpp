@@ -8,6 +8,8 @@
 
 namespace platform {
 
+FlipStatistics::FlipStatistics() : intervalsUs_(std::make_unique<std::uint32_t[]>(kCapacity)) {}
+
 void FlipStatistics::Record(std::int64_t now) {
   if (flips_ == 0) {
     first_ = now;
@@ -32,7 +34,7 @@ FlipSummary FlipStatistics::Summarise() const {
   }
   if (stored_ == 0) return summary;
 
-  std::vector<std::uint32_t> sorted(intervalsUs_.begin(), intervalsUs_.begin() + static_cast<std::ptrdiff_t>(stored_));
+  std::vector<std::uint32_t> sorted(intervalsUs_.get(), intervalsUs_.get() + stored_);
   std::sort(sorted.begin(), sorted.end());
   const auto rank = [&](std::size_t percent) {
     // Nearest rank: the smallest value with at least `percent` of the values at or below it.

@@ -1,8 +1,8 @@
 // What the flips of a run looked like: their count, rate and the spread of their intervals.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -20,10 +20,12 @@ struct FlipSummary {
 };
 
 // Records flip times (monotonic nanoseconds). Keeps the most recent kCapacity intervals in a fixed
-// ring, so recording never allocates.
+// ring, allocated once on the heap (it is too large for a stack), so recording never allocates.
 class FlipStatistics {
  public:
   static constexpr std::size_t kCapacity = 1 << 16;  // about 18 minutes at 60 Hz
+
+  FlipStatistics();
 
   // Notes a flip at `now`; times are expected not to go backwards.
   void Record(std::int64_t now);
@@ -31,7 +33,7 @@ class FlipStatistics {
   FlipSummary Summarise() const;
 
  private:
-  std::array<std::uint32_t, kCapacity> intervalsUs_{};  // microseconds, saturated
+  std::unique_ptr<std::uint32_t[]> intervalsUs_;  // kCapacity microsecond intervals, saturated
   std::size_t next_ = 0;
   std::size_t stored_ = 0;
   std::int64_t flips_ = 0;

@@ -1,5 +1,6 @@
 // The babe's step: tracking with the kick, the front-layer routine and the reaction to a click.
 #include "behaviour/babe_rules.h"
+#include "behaviour/ball_motion.h"
 #include "behaviour/behaviour.h"
 #include "behaviour/kick_poses.h"
 #include "scene/scene.h"
@@ -69,9 +70,10 @@ void BabeStep(Korvel_Order& order) {
         rewind[0] = kFalse;
         // The layer-1 values, without a change of direction: speed, direction and spin stay.
         order.Korvel = 1;
-        order.BallSize = 0.75f;
-        order.updateMemory.RightLimit = 570;
-        order.updateMemory.BottomLimit = 400;
+        const LayerPreset& preset = LayerPresetOf(order.Korvel);
+        order.BallSize = preset.ballSize;
+        order.updateMemory.RightLimit = preset.rightLimit;
+        order.updateMemory.BottomLimit = preset.bottomLimit;
       }
     }
   }

@@ -8,16 +8,7 @@
 
 namespace {
 
-// Further back: smaller, and with a lower-lying turning point on the right and a higher one below.
-constexpr std::array<LayerPreset, 4> kLayerPresets{{
-    {0.9f, 545, 420},   // 0: in front of everything, drawn 90 pixels square
-    {0.75f, 570, 400},  // 1: behind the babe, 75
-    {0.55f, 590, 385},  // 2: behind the sign, 55
-    {0.35f, 620, 365},  // 3: behind the rocks, 35
-}};
-
-constexpr Integer kLastBallFrame = 14;
-constexpr Variant kNearEdge = -5;
+constexpr Integer kLastBallFrame = kBallFrames - 1;
 
 }  // namespace
 
@@ -63,7 +54,7 @@ void MoveBall(SceneState& scene, Byte ballStep) {
 
 void TestBounces(SceneState& scene, Variant rightLimit, Variant bottomLimit) {
   // Four independent tests: in a corner both axes turn in the same pass.
-  if (scene.aLeft < kNearEdge) {
+  if (scene.aLeft < kNearEdgeLimit) {
     scene.zLeft = kFalse;
     scene.zRight = kTrue;
     scene.ChangeDirection = kTrue;
@@ -73,7 +64,7 @@ void TestBounces(SceneState& scene, Variant rightLimit, Variant bottomLimit) {
     scene.zRight = kFalse;
     scene.ChangeDirection = kTrue;
   }
-  if (scene.aTop < kNearEdge) {
+  if (scene.aTop < kNearEdgeLimit) {
     scene.zUp = kFalse;
     scene.zDown = kTrue;
     scene.ChangeDirection = kTrue;

@@ -1,16 +1,11 @@
-// The ball's spin, move, bounce tests, new speed and layer presets, as pure steps on the scene state.
+// The ball's spin, move, bounce tests, new speed and layer preset, as pure steps on the scene state.
 #pragma once
 
+#include "scene/scene_layout.h"
 #include "scene/scene_state.h"
 
-// The scale and bounce limits that a change of direction gives the ball in one layer.
-struct LayerPreset {
-  Single ballSize;
-  Variant rightLimit;
-  Variant bottomLimit;
-};
-
-// The preset of layer `korvel` (0 front .. 3 behind the rocks); raises std::out_of_range otherwise.
+// The preset of layer `korvel` (0 front .. 3 behind the rocks) from kLayerPresets; raises
+// std::out_of_range otherwise.
 const LayerPreset& LayerPresetOf(Integer korvel);
 
 // The pixels per pass for a random r in [0, 1): (r + 0.3) x 9 in double, rounded half to even; 3 to 12.

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "scene/scene_layout.h"
 #include "scene/scene_state.h"
 
 // One pose: the two frames shown, optionally a new timer-A interval (the pose's length) and ball
@@ -44,5 +45,8 @@ inline constexpr std::array<KickPose, 16> kKickPoses{{
 // the limits are those of the rearmost layer.
 inline constexpr Integer kKickEndLayer = 3;
 inline constexpr Byte kKickEndBallStep = 2;
-inline constexpr Variant kKickEndRightLimit = 620;
-inline constexpr Variant kKickEndBottomLimit = 365;
+inline constexpr Variant kKickEndRightLimit = kLayerPresets[kKickEndLayer].rightLimit;
+inline constexpr Variant kKickEndBottomLimit = kLayerPresets[kKickEndLayer].bottomLimit;
+
+// The last pose leaves the ball at the rearmost layer's scale, so the kick's end needs no change of size.
+static_assert(kKickPoses.back().ballSize == kLayerPresets[kKickEndLayer].ballSize);

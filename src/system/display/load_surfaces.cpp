@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "display/sprite_paths.h"
+#include "scene/scene_layout.h"
 #include "shell/korvel_order.h"
 
 platform::Surface LoadBitmapToMemory(Korvel_Order& order, const std::string& path,
@@ -10,68 +11,47 @@ platform::Surface LoadBitmapToMemory(Korvel_Order& order, const std::string& pat
   return order.DirectDraw->CreateSurfaceFromFile(path, ddsd);
 }
 
+void LoadKeyedPicture(Korvel_Order& order, platform::Surface& slot, const std::string& path, Variant wide,
+                      Variant high) {
+  platform::DDSURFACEDESC2 ddsd;
+  ddsd.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
+  ddsd.caps.caps = platform::DDSCAPS_OFFSCREENPLAIN;
+  ddsd.width = static_cast<std::uint32_t>(wide);
+  ddsd.height = static_cast<std::uint32_t>(high);
+  // The surface is stored first, so that a failing key leaves it for RestoreWindowsGUI to release.
+  slot = LoadBitmapToMemory(order, path, ddsd);
+  slot->SetColorKey(platform::DDCKEY_SRCBLT, platform::DDCOLORKEY{kKeyColour, kKeyColour});
+}
+
 void LoadSurfaces(Korvel_Order& order) {
   order.Trapped("LoadSurfaces", [&] {
-    order.BallSurfaces.assign(15, nullptr);
-    order.BabeSurfaces.assign(23, nullptr);
+    order.BallSurfaces.assign(kBallFrames, nullptr);
+    order.BabeSurfaces.assign(kBabeFrames, nullptr);
 
-    platform::DDSURFACEDESC2 ddsd;
-    ddsd.flags = platform::DDSD_CAPS | platform::DDSD_HEIGHT | platform::DDSD_WIDTH;
-    ddsd.caps.caps = platform::DDSCAPS_OFFSCREENPLAIN;
-    platform::DDCOLORKEY key;
-    key.low = 0x00FF00;
-    key.high = 0x00FF00;
-
-    // The surface is stored first, so that a failing key leaves it for RestoreWindowsGUI to
-    // release, and it is keyed before the next file is loaded.
-    auto loadInto = [&](platform::Surface& slot, const std::string& path) {
-      slot = LoadBitmapToMemory(order, path, ddsd);
-      slot->SetColorKey(platform::DDCKEY_SRCBLT, key);
-    };
-    auto setSize = [&](Variant wide, Variant high) {
-      ddsd.width = static_cast<std::uint32_t>(wide);
-      ddsd.height = static_cast<std::uint32_t>(high);
+    // Each picture is keyed before the next is loaded.
+    auto loadInto = [&](platform::Surface& slot, const std::string& path, const SpriteLayout& sprite) {
+      LoadKeyedPicture(order, slot, path, sprite.wide, sprite.high);
     };
 
-    order.aHigh = 100;
-    order.aWide = 100;
     order.aFrame = 0;
-    order.aLeft = 0;
-    order.aTop = 0;
-    setSize(order.aWide, order.aHigh);
+    PlaceLayer(order.aTop, order.aLeft, order.aWide, order.aHigh, kBallSprite);
     for (std::size_t frame = 0; frame < order.BallSurfaces.size(); ++frame) {
-      loadInto(order.BallSurfaces[frame], FramePicturePath(order.AppDir, "ball", static_cast<int>(frame)));
+      loadInto(order.BallSurfaces[frame], FramePicturePath(order.AppDir, "ball", static_cast<int>(frame)), kBallSprite);
     }
 
-    order.bHigh = 340;
-    order.bWide = 250;
-    order.bTop = 140;
-    order.bLeft = 110;
     order.bFrame = 0;
-    setSize(order.bWide, order.bHigh);
+    PlaceLayer(order.bTop, order.bLeft, order.bWide, order.bHigh, kBabeSprite);
     for (std::size_t frame = 0; frame < order.BabeSurfaces.size(); ++frame) {
-      loadInto(order.BabeSurfaces[frame], FramePicturePath(order.AppDir, "babe", static_cast<int>(frame)));
+      loadInto(order.BabeSurfaces[frame], FramePicturePath(order.AppDir, "babe", static_cast<int>(frame)), kBabeSprite);
     }
 
-    order.cHigh = 260;
-    order.cWide = 160;
-    order.cTop = 200;
-    order.cLeft = 0;
-    setSize(order.cWide, order.cHigh);
-    loadInto(order.SignSurface, PicturePath(order.AppDir, "sign.bmp"));
+    PlaceLayer(order.cTop, order.cLeft, order.cWide, order.cHigh, kSignSprite);
+    loadInto(order.SignSurface, PicturePath(order.AppDir, "sign.bmp"), kSignSprite);
 
-    order.dHigh = 314;
-    order.dWide = 166;
-    order.dTop = 123;
-    order.dLeft = 474;
-    setSize(order.dWide, order.dHigh);
-    loadInto(order.RocksSurface, PicturePath(order.AppDir, "rocks.bmp"));
+    PlaceLayer(order.dTop, order.dLeft, order.dWide, order.dHigh, kRocksSprite);
+    loadInto(order.RocksSurface, PicturePath(order.AppDir, "rocks.bmp"), kRocksSprite);
 
-    order.eHigh = 480;
-    order.eWide = 640;
-    order.eTop = 0;
-    order.eLeft = 0;
-    setSize(order.eWide, order.eHigh);
-    loadInto(order.BackdropSurface, PicturePath(order.AppDir, "background.bmp"));
+    PlaceLayer(order.eTop, order.eLeft, order.eWide, order.eHigh, kBackgroundSprite);
+    loadInto(order.BackdropSurface, PicturePath(order.AppDir, "background.bmp"), kBackgroundSprite);
   });
 }

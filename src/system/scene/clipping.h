@@ -1,11 +1,9 @@
-// The clipping rule of a sprite against the 640 x 480 screen, and the ball's drawn size.
+// The clipping rule of a sprite against the screen, and the ball's drawn size.
 #pragma once
 
 #include "platform/ddraw.h"
+#include "scene/scene_layout.h"
 #include "scene/scene_state.h"
-
-inline constexpr Variant kScreenWide = 640;
-inline constexpr Variant kScreenHigh = 480;
 
 // A sprite's destination rectangle on the back buffer and source rectangle on its surface.
 struct SpriteRects {
@@ -15,7 +13,7 @@ struct SpriteRects {
 };
 
 // Clips a sprite at left, top whose surface is sourceWide x sourceHigh and which is drawn
-// drawnWide x drawnHigh. The tests are strict (an edge exactly on 640 or 480 is not clipped); the
+// drawnWide x drawnHigh. The tests are strict (an edge exactly on the screen's right or bottom is not clipped); the
 // part off the screen, counted in screen pixels, comes off the unscaled source, and the right and
 // bottom edges start from the layer's own left and top, not from the clipped ones.
 SpriteRects ClipSprite(Variant left, Variant top, Variant sourceWide, Variant sourceHigh,

@@ -1,10 +1,13 @@
-// The texts drawn over the splash and the scene, their places and colours, and the font steps before them.
+// The texts drawn over the splash and the scene, their places and colours, and the font steps before
+// them, as one table per screen that one loop draws.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "platform/ddraw.h"
 #include "platform/text_font.h"
 #include "scene/scene_state.h"
 
@@ -38,8 +41,6 @@ inline const std::string kSplashLegend[8] = {
     "At Our Bikini Beach.",    "Korvel 0 = Front Of All", "Korvel 1 = Behind Babe",
     "Korvel 2 = Behind Sign",  "Korvel 3 = Behind Rocks",
 };
-inline constexpr int kSplashLegendX[8] = {10, 10, 10, 10, 500, 500, 500, 500};
-inline constexpr int kSplashLegendY[8] = {200, 220, 240, 260, 200, 220, 240, 260};
 inline const std::string kSplashClosing =
     "Adventures In Layered 2D Graphics, Animation, Transparencies, And Depth Perception.";
 
@@ -80,3 +81,48 @@ inline void BadgeFontStep(platform::TextFont& font) {
   font.Size = 16;
   font.Underline = false;
 }
+
+// One text of a screen: the font step that runs before it (none: the font stays as the texts before
+// left it), its colour, its place and its words. The font steps run in the table's order, so each
+// text keeps the properties the steps before it set and its own step does not name.
+struct OverlayText {
+  void (*fontStep)(platform::TextFont&);
+  std::uint32_t colour;
+  int x;
+  int y;
+  const std::string* text;  // null for the badge, whose words depend on the layer
+};
+
+// The scene's texts, every frame: the title, the credit line and the help line.
+inline constexpr OverlayText kSceneTexts[] = {
+    {TitleFontStep, kRed, 10, 5, &kSceneTitle},
+    {CreditFontStep, kBlack, 100, 40, &kCreditLine},
+    {HelpFontStep, kCyan, 5, 465, &kHelpLine},
+};
+// The layer badge, after the scene's texts on the frames it shows; its words are BadgeText(Korvel).
+inline constexpr OverlayText kBadgeOverlay{BadgeFontStep, kWhite, 500, 435, nullptr};
+
+// The splash's texts: the title, the credit line, the legend in two columns in the credit line's
+// font, and the closing line.
+inline constexpr OverlayText kSplashTexts[] = {
+    {TitleFontStep, kRed, 10, 5, &kSplashTitle},
+    {CreditFontStep, kCyan, 70, 40, &kCreditLine},
+    {nullptr, kRed, 10, 200, &kSplashLegend[0]},
+    {nullptr, kRed, 10, 220, &kSplashLegend[1]},
+    {nullptr, kRed, 10, 240, &kSplashLegend[2]},
+    {nullptr, kRed, 10, 260, &kSplashLegend[3]},
+    {nullptr, kRed, 500, 200, &kSplashLegend[4]},
+    {nullptr, kRed, 500, 220, &kSplashLegend[5]},
+    {nullptr, kRed, 500, 240, &kSplashLegend[6]},
+    {nullptr, kRed, 500, 260, &kSplashLegend[7]},
+    {SplashClosingFontStep, kCyan, 55, 450, &kSplashClosing},
+};
+
+// Draws `text` as `overlay` places it on `surface`: its font step on `font` (then the surface takes
+// the font), its colour, then the words.
+void DrawOverlayText(platform::DirectDrawSurface7& surface, platform::TextFont& font, const OverlayText& overlay,
+                     const std::string& text);
+
+// Draws a table's texts in order, each with its own words.
+void DrawOverlayTexts(platform::DirectDrawSurface7& surface, platform::TextFont& font,
+                      std::span<const OverlayText> texts);

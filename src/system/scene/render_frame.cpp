@@ -7,12 +7,12 @@
 #include "scene/layer_badge.h"
 #include "scene/overlay_texts.h"
 #include "scene/scene.h"
+#include "scene/scene_layout.h"
 #include "shell/korvel_order.h"
 
 namespace {
 
 constexpr std::uint32_t kSpriteBlt = platform::DDBLT_KEYSRC | platform::DDBLT_WAIT;
-constexpr platform::RECT kWholeScreen{0, 0, 640, 480};
 
 // The surface of an animated layer's frame; a frame outside the array raises, as a bad subscript would.
 platform::DirectDrawSurface7* FrameSurface(const std::vector<platform::Surface>& frames, Integer frame,
@@ -41,7 +41,7 @@ void RenderFrame(Korvel_Order& order) {
       back.Blt(ball.dst, FrameSurface(order.BallSurfaces, order.aFrame, "ball"), ball.src, kSpriteBlt);
     };
     // The statuses of the blits are not examined: a refused blit does not stop the frame.
-    back.Blt(kWholeScreen, order.BackdropSurface.get(), kWholeScreen, kSpriteBlt);
+    back.Blt(kScreenRect, order.BackdropSurface.get(), kScreenRect, kSpriteBlt);
     if (order.Korvel == 3) drawBall();
     back.Blt(rocks.dst, order.RocksSurface.get(), rocks.src, kSpriteBlt);
     if (order.Korvel == 2) drawBall();
@@ -51,30 +51,13 @@ void RenderFrame(Korvel_Order& order) {
     if (order.Korvel == 0) drawBall();
 
     platform::TextFont& font = UseTextFont(order.TextFont);
-    TitleFontStep(font);
-    back.SetFont(font);
-    back.SetForeColor(kRed);
-    back.DrawText(10, 5, kSceneTitle, false);
-
-    CreditFontStep(font);
-    back.SetFont(font);
-    back.SetForeColor(kBlack);
-    back.DrawText(100, 40, kCreditLine, false);
-
-    HelpFontStep(font);
-    back.SetFont(font);
-    back.SetForeColor(kCyan);
-    back.DrawText(5, 465, kHelpLine, false);
-
+    DrawOverlayTexts(back, font, kSceneTexts);
     if (StepLayerBadge(order.LayerBadge, order.BadgeCount)) {
-      BadgeFontStep(font);
-      back.SetFont(font);
-      back.SetForeColor(kWhite);
-      back.DrawText(500, 435, BadgeText(order.Korvel), false);
+      DrawOverlayText(back, font, kBadgeOverlay, BadgeText(order.Korvel));
     }
 
     order.PrimarySurface->Flip(nullptr, platform::DDFLIP_WAIT);
-    back.BltColorFill(kWholeScreen, kBlack);
+    back.BltColorFill(kScreenRect, kBlack);
     order.platform.window.DoEvents();
   });
 }

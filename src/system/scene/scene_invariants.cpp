@@ -1,10 +1,12 @@
 // The scene state's invariants, checked one by one, each broken one described with the values found.
 #include "scene/scene_invariants.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
 
+#include "scene/scene_layout.h"
 #include "shell/korvel_order.h"
 
 namespace {
@@ -31,11 +33,25 @@ class Findings {
 bool IsKickFrame(Integer bFrame) { return (bFrame >= 3 && bFrame <= 5) || (bFrame >= 11 && bFrame <= 18); }
 
 bool IsLimitPair(Variant right, Variant bottom) {
-  for (const auto& [r, b] : {std::pair<Variant, Variant>{545, 420}, {570, 400}, {590, 385}, {620, 365}}) {
-    if (right == r && bottom == b) return true;
+  for (const LayerPreset& preset : kLayerPresets) {
+    if (right == preset.rightLimit && bottom == preset.bottomLimit) return true;
   }
   return false;
 }
+
+// The farthest right and lowest turning points of all the layers.
+constexpr Variant kWidestRightLimit = [] {
+  Variant widest = 0;
+  for (const LayerPreset& preset : kLayerPresets) widest = std::max(widest, preset.rightLimit);
+  return widest;
+}();
+constexpr Variant kLowestBottomLimit = [] {
+  Variant lowest = 0;
+  for (const LayerPreset& preset : kLayerPresets) lowest = std::max(lowest, preset.bottomLimit);
+  return lowest;
+}();
+// The largest step a change of direction gives the ball.
+constexpr Variant kLargestStep = 12;
 
 }  // namespace
 
@@ -68,13 +84,13 @@ std::string BrokenInvariants(const Korvel_Order& order) {
 
   // The frame indexes. aFrame is the splash's counter until the ball's frames are loaded.
   if (!s.BallSurfaces.empty()) {
-    f.Expect(s.aFrame >= 0 && s.aFrame <= 14, "aFrame is outside 0..14:", s.aFrame);
+    f.Expect(s.aFrame >= 0 && s.aFrame < kBallFrames, "aFrame is outside 0..14:", s.aFrame);
   }
-  f.Expect(s.bFrame >= 0 && s.bFrame <= 22, "bFrame is outside 0..22:", s.bFrame);
+  f.Expect(s.bFrame >= 0 && s.bFrame < kBabeFrames, "bFrame is outside 0..22:", s.bFrame);
 
   // The ball's step and bounce limits. The step is 0 only before the first change of direction, when the limits are still
   // empty; after it, 3 to 12 (2 after a kick), and the limits are one of the four pairs.
-  f.Expect(m.BallStep <= 12 && m.BallStep != 1, "BallStep is neither 0, 2 nor 3..12:", +m.BallStep);
+  f.Expect(m.BallStep <= kLargestStep && m.BallStep != 1, "BallStep is neither 0, 2 nor 3..12:", +m.BallStep);
   if (m.BallStep == 0) {
     f.Expect(m.RightLimit == 0 && m.BottomLimit == 0,
              "the limits are set while BallStep is still 0:", m.RightLimit, m.BottomLimit);
@@ -83,8 +99,10 @@ std::string BrokenInvariants(const Korvel_Order& order) {
              m.RightLimit, m.BottomLimit);
   }
   // The bounce tests let the ball pass a limit by at most one step of 12 before it turns.
-  f.Expect(s.aLeft >= -17 && s.aLeft <= 620 + 12, "aLeft is more than a step beyond its limits:", s.aLeft);
-  f.Expect(s.aTop >= -17 && s.aTop <= 420 + 12, "aTop is more than a step beyond its limits:", s.aTop);
+  f.Expect(s.aLeft >= kNearEdgeLimit - kLargestStep && s.aLeft <= kWidestRightLimit + kLargestStep,
+           "aLeft is more than a step beyond its limits:", s.aLeft);
+  f.Expect(s.aTop >= kNearEdgeLimit - kLargestStep && s.aTop <= kLowestBottomLimit + kLargestStep,
+           "aTop is more than a step beyond its limits:", s.aTop);
 
   // The badge's counts.
   f.Expect(s.BadgeCount[0] <= 3, "BadgeCount(0) is above 3:", +s.BadgeCount[0]);

@@ -4,6 +4,7 @@
 #include "behaviour/behaviour.h"
 #include "display/display.h"
 #include "scene/scene.h"
+#include "scene/scene_layout.h"
 #include "shell/korvel_order.h"
 
 void Load(Korvel_Order& order) {
@@ -19,7 +20,7 @@ void TakeDisplay(Korvel_Order& order) {
   order.DirectDraw = order.DirectXRoot->DirectDrawCreate("");
   order.DirectDraw->SetCooperativeLevel(
       order.platform.window, platform::DDSCL_FULLSCREEN | platform::DDSCL_ALLOWREBOOT | platform::DDSCL_EXCLUSIVE);
-  order.DirectDraw->SetDisplayMode(640, 480, 32, 0, 0);
+  order.DirectDraw->SetDisplayMode(static_cast<int>(kScreenWide), static_cast<int>(kScreenHigh), kScreenBits, 0, 0);
 
   order.PrimaryDesc.flags = platform::DDSD_CAPS | platform::DDSD_BACKBUFFERCOUNT;
   order.PrimaryDesc.caps.caps =

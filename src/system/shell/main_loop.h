@@ -16,7 +16,7 @@ void InitializeDirectX(Korvel_Order& order);
 // Until LoopUntilWeDrop is cleared: the timers, one step of the scene and one frame.
 void RunMainLoop(Korvel_Order& order);
 
-// The display take-over of InitializeDirectX: the device, exclusive full-screen at 640 x 480 x 32,
+// The display take-over of InitializeDirectX: the device, exclusive full-screen on the virtual screen,
 // and the flipping chain of a primary surface with one back buffer.
 void TakeDisplay(Korvel_Order& order);
 

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the demo with CPack: build-deb/korvel_VERSION_ARCH.deb (stripped,
+# Depends from the libraries the program links and the font packages it letters with).
+# Usage: scripts/build-deb.sh [BUILD_DIR]   (default: build-deb/; the demo only, no tests;
+#        KORVEL_JOBS=N builds on N cores instead of all)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-deb"}
+# Debian policy puts games in /usr/games: the korvel command is a link there.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_BUILD_TESTS=OFF \
+  -DKORVEL_BUILD_BENCH=OFF -DKORVEL_INSTALL_LINKDIR=games >/dev/null
+cmake --build "$build" -j "${KORVEL_JOBS:-$(nproc)}"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/korvel_*.deb | head -1)
+echo "build-deb: $deb"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the browser page into build-web/page/: the system and the web back-end compiled with emcc,
+# with the 42 pictures and the packed text lines that the native build makes.
+#   scripts/build-web.sh [--native DIR] [--skip-native] [--out DIR]
+# DIR defaults: the native build in build/ (configured and built here if needed), the page's build in
+# build-web/; --skip-native takes the native build as it is (the tests, which run after it is built).
+# Needs Debian's emscripten and node-acorn (scripts/install-deps.sh installs them).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native="$root/build"
+skip_native=0
+out="$root/build-web"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native) native=$2; shift 2 ;;
+    --skip-native) skip_native=1; shift ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "build-web.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+command -v emcmake >/dev/null || { echo "build-web.sh: emcmake not found (apt-get install emscripten)" >&2; exit 1; }
+# emscripten's JavaScript optimiser needs acorn, which Debian keeps here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# The pictures and the text pack come from the native build, made by the current renderer.
+if [ "$skip_native" -eq 0 ]; then
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$native" -G Ninja >/dev/null
+  fi
+  cmake --build "$native" -j "$(nproc)" --target korvel_pictures korvel_text_pack >/dev/null
+fi
+
+assets="$out/assets"
+mkdir -p "$assets"
+pictures=()
+for i in $(seq 0 14); do pictures+=("ball$i.bmp"); done
+for i in $(seq 0 22); do pictures+=("babe$i.bmp"); done
+pictures+=(sign.bmp rocks.bmp background.bmp splash.bmp)
+for f in "${pictures[@]}" korvel-text.pack; do
+  [ -f "$native/bin/$f" ] || { echo "build-web.sh: $native/bin/$f is missing" >&2; exit 1; }
+  # Copied only when changed, so that an unchanged picture does not relink the page.
+  cmp -s "$native/bin/$f" "$assets/$f" || cp "$native/bin/$f" "$assets/$f"
+done
+
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEL_WEB_ONLY=ON \
+    -DKORVEL_WEB_ASSETS_DIR="$assets" >/dev/null
+fi
+cmake --build "$out" -j "$(nproc)"
+ls "$out/page/index.html" "$out/page/korvel.js" "$out/page/korvel.wasm" "$out/page/korvel.data" >/dev/null
+echo "build-web.sh: the page is in $out/page (scripts/serve-web.sh serves it)"

@@ -1,0 +1,47 @@
+// Frames shown through the window's own surface (X11 shared memory where the X server offers it),
+// scaled by our own scaler, with only the damaged rectangles sent to the window system.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/presented_frame.h"
+#include "soft/frame_difference.h"
+#include "soft/frame_scaler.h"
+#include "soft/viewport.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace platform {
+
+class WindowSurfacePresenter {
+ public:
+  WindowSurfacePresenter(SDL_Window* window, ScaleMode scale) : window_(window), scale_(scale) {}
+
+  // Shows the frame's damage (all of it after RepaintAll, a new surface or a new size). False when
+  // the window gives no surface to draw into; SDL_GetError says why.
+  bool Present(const Image& frame, const FrameDamage& damage);
+  // The next presentation paints the whole window, bars included: it was exposed, shown, restored,
+  // or resized.
+  void RepaintAll() { repaintAll_ = true; }
+  // The window surface's size in pixels as last presented (0 before the first presentation).
+  int OutputWidth() const { return outputWidth_; }
+  int OutputHeight() const { return outputHeight_; }
+
+ private:
+  bool PaintAll(SDL_Surface* surface, const Image& frame, const Viewport& viewport);
+
+  SDL_Window* window_;
+  ScaleMode scale_;
+  SDL_Surface* surface_ = nullptr;  // the surface presented to last; a new one is painted in full
+  int outputWidth_ = 0;
+  int outputHeight_ = 0;
+  bool repaintAll_ = true;
+  FrameScaler scaler_;
+  FrameDifference difference_;
+  std::vector<std::uint32_t> staging_;  // output pixels, for a surface that is not XRGB8888
+};
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+// The canvas display: one copy of the frame per flip, the desktop's viewport, 60 Hz absolute deadlines.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/error.h"
+#include "web/web_platform.h"
+
+namespace platform {
+
+namespace {
+
+// The page's glue (korvel_page.js) does the DOM work; these are its entry points.
+EM_JS(int, korvel_page_has_canvas, (), { return korvelPage.hasCanvas() ? 1 : 0; });
+EM_JS(void, korvel_page_set_mode, (int width, int height), { korvelPage.setMode(width, height); });
+EM_JS(void, korvel_page_set_exclusive, (int exclusive), { korvelPage.setExclusive(exclusive !== 0); });
+EM_JS(void, korvel_page_output_size, (int* out), {
+  const size = korvelPage.outputSize();
+  HEAP32[out >> 2] = size[0];
+  HEAP32[(out >> 2) + 1] = size[1];
+});
+EM_JS(void, korvel_page_present,
+      (const std::uint8_t* rgba, int width, int height, int destX, int destY, int destW, int destH, int wholeScale,
+       int upscale, double flip),
+      {
+        korvelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                           {x : destX, y : destY, w : destW, h : destH, wholeScale : wholeScale, upscale : upscale},
+                           flip);
+      });
+EM_JS(int, korvel_page_paused, (), { return korvelPage.isPaused() ? 1 : 0; });
+EM_JS(void, korvel_page_pause, (double flip), { korvelPage.pause(flip); });
+
+constexpr double kYieldEveryMs = 10;  // deterministic: the page gets the thread at least this often
+
+std::int64_t NowNanoseconds() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
+
+}  // namespace
+
+void WebDisplay::Connect() {
+  if (korvel_page_has_canvas() == 0) throw PlatformError("cannot open display: the page has no canvas");
+}
+
+void WebDisplay::SetExclusive(bool exclusive) { korvel_page_set_exclusive(exclusive ? 1 : 0); }
+
+void WebDisplay::SetMode(int width, int height) {
+  if (width <= 0 || height <= 0) throw PlatformError("SetDisplayMode: bad size");
+  width_ = width;
+  height_ = height;
+  // Opaque from the start: only the colour bytes change after this.
+  rgba_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  for (std::size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+  korvel_page_set_mode(width, height);
+}
+
+void WebDisplay::RestoreMode() {}
+
+void WebDisplay::CreatePrimary(int width, int height) {
+  if (width != width_ || height != height_) throw PlatformError("CreateSurface: the primary surface must match the mode");
+}
+
+void WebDisplay::AttachBackBuffer() {}
+
+void WebDisplay::Convert(const PresentedFrame& frame) {
+  const Image& image = frame.Pixels();
+  if (image.width != width_ || image.height != height_) throw PlatformError("Flip: the frame does not match the mode");
+  const FrameDamage& damage = frame.Damage();
+  auto convertRect = [&](int left, int top, int right, int bottom) {
+    left = std::clamp(left, 0, width_);
+    right = std::clamp(right, left, width_);
+    top = std::clamp(top, 0, height_);
+    bottom = std::clamp(bottom, top, height_);
+    for (int y = top; y < bottom; ++y) {
+      const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * width_;
+      std::uint8_t* dst = rgba_.data() + (static_cast<std::size_t>(y) * width_) * 4;
+      for (int x = left; x < right; ++x) {
+        const std::uint32_t p = src[x];
+        dst[4 * x] = static_cast<std::uint8_t>(p >> 16);
+        dst[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+        dst[4 * x + 2] = static_cast<std::uint8_t>(p);
+      }
+    }
+  };
+  // The canvas copy keeps the frame before, so only what may differ is converted.
+  if (damage.full || flips_ == 0) {
+    convertRect(0, 0, width_, height_);
+  } else {
+    for (int i = 0; i < damage.count; ++i) {
+      const RECT& r = damage.rects[i];
+      convertRect(r.left, r.top, r.right, r.bottom);
+    }
+  }
+}
+
+void WebDisplay::Present(const PresentedFrame& frame) {
+  if (width_ == 0) throw PlatformError("Flip: no display mode has been set");
+  Convert(frame);
+  int output[2] = {0, 0};
+  korvel_page_output_size(output);
+  const Viewport viewport = FitViewport(output[0], output[1], width_, height_);
+  ++flips_;
+  korvel_page_present(rgba_.data(), width_, height_, viewport.dest.x, viewport.dest.y, viewport.dest.w,
+                      viewport.dest.h, viewport.wholeScale, viewport.upscale, static_cast<double>(flips_));
+  Wait();
+  input_.Pump(width_, height_);
+}
+
+void WebDisplay::Wait() {
+  if (options_.deterministic) {
+    // Virtual time: the flip takes exactly one frame. The page gets the thread now and then (and
+    // whenever a test asked to look at this flip), so that it stays responsive.
+    if (virtualClock_ != nullptr) virtualClock_->AdvanceFrame();
+    if (options_.pauses.count(flips_) != 0) {
+      korvel_page_pause(static_cast<double>(flips_));
+      while (korvel_page_paused() != 0) emscripten_sleep(5);
+      lastYield_ = emscripten_get_now();
+    } else if (emscripten_get_now() - lastYield_ >= kYieldEveryMs) {
+      emscripten_sleep(0);
+      lastYield_ = emscripten_get_now();
+    }
+    return;
+  }
+  // Real time: the desktop's rule, absolute deadlines from an anchor, re-anchored when more than a
+  // tick late. The page's timers wake a little late at times; the next wait is shorter for it.
+  const std::int64_t deadline = pacer_.NextDeadline(NowNanoseconds());
+  for (std::int64_t now = NowNanoseconds(); now < deadline; now = NowNanoseconds()) {
+    emscripten_sleep(static_cast<unsigned>((deadline - now) / 1'000'000));
+  }
+}
+
+}  // namespace platform

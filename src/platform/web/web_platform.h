@@ -1,0 +1,125 @@
+// The browser back-end: the frame on a canvas, 60 Hz pacing on the page's timers, mouse and keys from
+// the page, the page's clock; or, in deterministic mode, the headless clock and seeded random source.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "headless/headless_platform.h"
+#include "platform/platform.h"
+#include "soft/frame_pacer.h"
+#include "soft/viewport.h"
+
+namespace platform {
+
+// How a page runs, from its URL: real time, or deterministic (as korvel-replay runs).
+struct WebOptions {
+  bool deterministic = false;
+  std::uint32_t tickStart = 1000000;  // deterministic: the virtual clock's first reading
+  std::uint64_t seed = 1;             // deterministic: the random source's seed
+  std::set<std::int64_t> pauses;      // deterministic: flips after which the page waits for resume()
+};
+
+// Milliseconds of the page's monotonic clock (performance.now()), reduced modulo 2^32.
+class WebClock final : public TickClock {
+ public:
+  std::uint32_t GetTickCount() override;
+};
+
+// A Mersenne Twister, re-seeded from the page's clock (salted once from the browser's random source).
+class WebRandom final : public RandomSource {
+ public:
+  WebRandom();
+  void Randomize() override;
+  float Rnd() override;
+
+ private:
+  std::uint32_t salt_;
+  std::mt19937 generator_;
+};
+
+// The page's input events, as the page queued them: window points are mapped to the virtual screen
+// here, through the same viewport arithmetic as the desktop, with the page's size at the event.
+class WebInput final : public InputSource {
+ public:
+  bool PollEvent(InputEvent& event) override;
+  bool CloseRequested() override;
+  // Takes what the page has queued since the last call; `width` x `height` is the virtual screen.
+  void Pump(int width, int height);
+
+  static constexpr std::size_t kQueueLimit = 10000;
+
+ private:
+  std::deque<InputEvent> queue_;
+  bool closeRequested_ = false;
+};
+
+// The virtual screen on the page's canvas. Each presentation converts the frame's damage to RGBA,
+// puts the whole frame on the canvas in one copy, then waits for the next 60 Hz deadline (real
+// time) or advances the virtual clock by a frame (deterministic), and takes the page's input.
+class WebDisplay final : public DisplayDevice {
+ public:
+  WebDisplay(WebInput& input, const WebOptions& options, HeadlessClock* virtualClock)
+      : input_(input), options_(options), virtualClock_(virtualClock) {}
+
+  void Connect() override;
+  void SetExclusive(bool exclusive) override;
+  void SetMode(int width, int height) override;
+  void RestoreMode() override;
+  void CreatePrimary(int width, int height) override;
+  void AttachBackBuffer() override;
+  void Present(const PresentedFrame& frame) override;
+
+  std::int64_t Flips() const { return flips_; }
+  const FramePacer& Pacer() const { return pacer_; }
+
+ private:
+  void Convert(const PresentedFrame& frame);
+  void Wait();
+
+  WebInput& input_;
+  const WebOptions& options_;
+  HeadlessClock* virtualClock_;  // deterministic mode only
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> rgba_;  // the canvas's copy of the frame, R, G, B, A bytes
+  FramePacer pacer_;
+  std::int64_t flips_ = 0;
+  double lastYield_ = 0;  // deterministic: when the page last had the thread, in milliseconds
+};
+
+// Ends the run: throws ProcessExit, which unwinds to the page's main, which tells the page.
+class WebTerminator final : public ProcessTerminator {
+ public:
+  [[noreturn]] void Terminate(int status) override;
+};
+
+// All of the above, wired together, with the main window. In deterministic mode the clock and the
+// random source are the headless ones, seeded from the options.
+class WebPlatform {
+ public:
+  explicit WebPlatform(const WebOptions& options);
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  Platform& services() { return platform_; }
+
+  WebOptions options;
+  WebClock realClock;
+  WebRandom realRandom;
+  HeadlessClock virtualClock;
+  HeadlessRandom virtualRandom;
+  WebInput input;
+  WebDisplay display;
+  WebTerminator terminator;
+  Window window;
+
+ private:
+  Platform platform_;
+};
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+// The real program started as an unlucky user or an attacker would start it: standard streams closed
+// or broken, small stack limits. Every such run still ends promptly, with its status and one line.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exits_fixture.h"
+
+namespace exits {
+namespace {
+
+class HostileStartTest : public ExitsTest {
+ protected:
+  // A shell script that starts the program given as $KORVEL under `body`'s conditions.
+  std::string Script(const std::string& name, const std::string& body) {
+    const std::string path = scratch_.Path() + "/" + name;
+    std::ofstream(path) << "#!/bin/bash\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+
+  std::unique_ptr<ChildProcess> LaunchScript(const std::string& script, const std::string& korvel,
+                                             bool flipStatistics = false) {
+    return Launch(script, flipStatistics, {{"KORVEL", korvel}, {"OUT", scratch_.Path()}});
+  }
+
+  // A copy of the program without its splash picture: it fails at once, with one line.
+  std::string CopyWithoutTheSplash() {
+    const std::string copy = CopyOfTheProgram();
+    fs::remove(fs::path(copy).parent_path() / "splash.bmp");
+    return copy;
+  }
+
+  std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+// With a standard stream closed, the X connection would take its number, and the failure line would
+// be written into the X socket; closing the display then waits for a reply that never comes.
+TEST_F(HostileStartTest, ClosedStandardStreamsNeverCarryTheFailureLineIntoTheXConnection) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string copy = CopyWithoutTheSplash();
+  struct Case {
+    const char* redirections;
+    bool flipStatisticsAndSigterm;  // else the missing splash ends the run
+    int status;
+  };
+  for (const Case& c : {Case{"2>&-", false, 1}, Case{">&- 2>&-", false, 1}, Case{"<&- >&- 2>&-", false, 1},
+                        Case{"2>&-", true, 0}}) {
+    SCOPED_TRACE(std::string(c.redirections) + (c.flipStatisticsAndSigterm ? " with flip statistics, SIGTERM" : ""));
+    const std::string script = Script("closed.sh", std::string("exec \"$KORVEL\" ") + c.redirections);
+    auto korvel = LaunchScript(script, c.flipStatisticsAndSigterm ? program_ : copy, c.flipStatisticsAndSigterm);
+    if (c.flipStatisticsAndSigterm) {
+      ASSERT_NE(WaitForTheWindow(*korvel), 0UL);
+      std::this_thread::sleep_for(500ms);
+      korvel->Signal(SIGTERM);
+    }
+    const std::optional<int> status = korvel->WaitFor(10s);
+    ASSERT_TRUE(status.has_value()) << "the run hung on its way out";
+    EXPECT_EQ(*status, c.status);
+    ExpectNoWindowLeft();
+  }
+}
+
+TEST_F(HostileStartTest, AStandardErrorWithNoReaderLeavesTheExitStatusAlone) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string script =
+      Script("pipe.sh", "\"$KORVEL\" 2>&1 | true; echo \"${PIPESTATUS[0]}\" > \"$OUT/status\"");
+  auto korvel = LaunchScript(script, CopyWithoutTheSplash());
+  const std::optional<int> status = korvel->WaitFor(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(ReadFile(scratch_.Path() + "/status"), "1\n") << "141 is death by SIGPIPE";
+}
+
+// Nothing large lives on the stack; a limit too small even for the libraries is said so.
+TEST_F(HostileStartTest, SmallStackLimitsRunOrEndWithOneLine) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const int kb : {256, 128, 64}) {
+    SCOPED_TRACE("ulimit -s " + std::to_string(kb));
+    auto korvel = LaunchScript(Script("stack.sh", "ulimit -s " + std::to_string(kb) + "; exec \"$KORVEL\""), program_);
+    ASSERT_NE(WaitForTheWindow(*korvel), 0UL) << korvel->Stderr();
+    std::this_thread::sleep_for(1500ms);  // the splash's text drawn, fonts loaded
+    korvel->Signal(SIGTERM);
+    const std::optional<int> status = korvel->WaitFor(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0) << korvel->Stderr();
+    EXPECT_EQ(korvel->Stderr(), "");
+  }
+  auto korvel = LaunchScript(Script("stack.sh", "ulimit -s 32; exec \"$KORVEL\""), program_);
+  const std::optional<int> status = korvel->WaitFor(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 1);
+  const std::vector<std::string> lines = Lines(korvel->Stderr());
+  ASSERT_EQ(lines.size(), 1U) << korvel->Stderr();
+  EXPECT_NE(lines[0].find("stack"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace exits

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: scripts/build-deb.sh builds it, lintian finds no error in it,
+# and apt installs it, with what its Depends bring, into a clean minimal Debian 12 root (debootstrap,
+# kept as a tarball in the build tree since it takes a while; every run unpacks a fresh copy). There
+# the installed files are checked against the package's checksums, `korvel --version` answers, and
+# the installed program, started on an Xvfb of this machine, shows the splash screen pixel for pixel
+# as korvel-replay draws it from the build tree: so the clean root has every library, the link finds
+# the pictures, and fontconfig finds the very faces the texts need there. SIGTERM then ends the
+# run with status 0. (The scene after the 33 s splash is left to the other tests; this one shows
+# that the package is whole.)
+# Usage: deb_clean_root_test.sh SOURCE_DIR BUILD_DIR KORVEL_REPLAY
+set -euo pipefail
+src=$1 build=$2 replay=$3
+source "$(dirname "$0")/xvfb.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: installing into a clean root (debootstrap, chroot) needs root"
+  exit 77
+fi
+for tool in debootstrap lintian unshare compare import; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
+done
+
+# The package, built as the script builds it.
+KORVEL_JOBS=${KORVEL_JOBS:-4} nice "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
+  fail "scripts/build-deb.sh failed: $(tail -n 20 "$work/build-deb.log")"
+deb=$(sed -n 's/^build-deb: //p' "$work/build-deb.log")
+[ -f "$deb" ] || fail "build-deb.sh named no package: $(tail -n 5 "$work/build-deb.log")"
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors: $(cat "$work/lintian.log")"
+grep '^[EW]:' "$work/lintian.log" || true
+
+# A clean Debian 12 root: made once, then a fresh copy for every run.
+cache=$build/debian12-minbase.tar
+archives=$build/debian12-apt-archives
+if [ ! -f "$cache" ]; then
+  echo "making the clean root with debootstrap (once; kept in $cache)"
+  debootstrap --variant=minbase bookworm "$work/seed" >"$work/debootstrap.log" 2>&1 ||
+    fail "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
+  tar -C "$work/seed" -cf "$cache.part" . && mv "$cache.part" "$cache"
+  rm -rf "$work/seed"
+fi
+root=$work/root
+mkdir -p "$root" "$archives"
+tar -C "$root" -xf "$cache"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/korvel.deb"
+find "$archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives/" {} +
+
+# Runs a command in the clean root with /proc mounted (the program finds itself through
+# /proc/self/exe) and an environment of its own; the mount goes with the private mount namespace.
+in_root() {
+  exec_in_root "$@" &
+  wait $!
+}
+# The same in place of the calling (sub)shell, so that a job started with it is the program itself.
+exec_in_root() {
+  exec unshare --mount -- sh -c 'mount -t proc proc "$0/proc" && exec chroot "$0" "$@"' "$root" \
+    env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
+}
+
+in_root apt-get update -q >"$work/apt.log" 2>&1 || fail "apt-get update failed in the clean root: $(tail -n 20 "$work/apt.log")"
+in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/korvel.deb' \
+  >>"$work/apt.log" 2>&1 || fail "apt-get could not install the package: $(grep -E '^(E|W):' "$work/apt.log" || tail -n 20 "$work/apt.log")"
+cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true
+echo "installed into the clean root: $(grep -c '^Unpacking' "$work/apt.log") packages"
+
+verify=$(in_root dpkg --verify korvel) || fail "dpkg --verify korvel failed: $verify"
+[ -z "$verify" ] || fail "installed files differ from the package: $verify"
+[ "$(in_root korvel --version)" = "korvel $(sed -n 's/^korvel (\([^)]*\)).*/\1/p;q' "$src/packaging/changelog")" ] ||
+  fail "korvel --version in the clean root: $(in_root korvel --version 2>&1)"
+status=0
+in_root korvel --nonsense 2>"$work/nonsense.err" || status=$?
+[ "$status" -eq 2 ] && [ "$(wc -l <"$work/nonsense.err")" -eq 1 ] || fail "korvel --nonsense: status $status, $(cat "$work/nonsense.err")"
+[ "$(find "$root/usr/libexec/korvel" -name '*.bmp' | wc -l)" -eq 42 ] || fail "the package does not hold the 42 pictures"
+echo "korvel --version and --nonsense answer in the clean root; dpkg --verify finds every file intact"
+
+# The splash as the build draws it, and as the installed program shows it.
+"$replay" --frames 100 --shot 100 --out "$work" >/dev/null
+start_xvfb 640x480
+exec_in_root korvel >"$work/korvel.out" 2>"$work/korvel.err" &
+korvel_pid=$!
+cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
+window=$(wait_for_window Korvel 30) || fail "the installed program showed no window: $(cat "$work/korvel.err")"
+differing=unknown
+for _ in $(seq 20); do
+  sleep 0.5
+  import -window root "$work/shown.png"
+  differing=$(compare -metric AE "$work/shown.png" "$work/frame-000100.png" null: 2>&1 || true)
+  [ "$differing" = 0 ] && break
+done
+[ "$differing" = 0 ] || fail "the installed program's splash differs from the build's in $differing pixels ($(cat "$work/korvel.err"))"
+echo "the installed program shows the splash exactly as the build draws it"
+
+kill -TERM "$korvel_pid"  # as a desktop session that ends asks it to
+status=0
+wait "$korvel_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program ended with status $status: $(cat "$work/korvel.err")"
+echo "PASS: $(basename "$deb") installs into a clean Debian 12 root and runs there"

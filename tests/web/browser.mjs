@@ -1,0 +1,205 @@
+// Headless Chromium driven through the DevTools protocol, and a static server for the page.
+// Node 20's WebSocket (node --experimental-websocket) is the only client needed: no npm packages.
+import { spawn } from "node:child_process";
+import { createServer } from "node:http";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+
+const kTypes = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png",
+};
+
+// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
+export function serve(dir) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    const file = join(dir, path === "/" ? "index.html" : path);
+    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Starts headless Chromium with a new empty profile; resolves to a Browser.
+export async function launch({ width = 1280, height = 960 } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), "korvel-web-"));
+  const args = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--remote-debugging-port=0",
+    `--window-size=${width},${height}`, "about:blank",
+  ];
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
+  const child = spawn(process.env.CHROMIUM || "chromium", args, { stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (d) => { stderr += d; });
+  const portFile = join(profile, "DevToolsActivePort");
+  for (let i = 0; i < 300 && !existsSync(portFile); ++i) {
+    if (child.exitCode !== null) throw new Error(`chromium exited at start: ${stderr}`);
+    await sleep(100);
+  }
+  if (!existsSync(portFile)) throw new Error(`chromium did not open its DevTools port: ${stderr}`);
+  await sleep(50);
+  const port = readFileSync(portFile, "utf8").split("\n")[0].trim();
+  return new Browser(child, profile, port);
+}
+
+class Browser {
+  constructor(child, profile, port) {
+    this.child = child;
+    this.profile = profile;
+    this.port = port;
+  }
+
+  // A new tab; resolves to a Page.
+  async newPage() {
+    const response = await fetch(`http://127.0.0.1:${this.port}/json/new?about:blank`, { method: "PUT" });
+    const target = await response.json();
+    const page = new Page(target.webSocketDebuggerUrl);
+    await page.open();
+    return page;
+  }
+
+  async close() {
+    this.child.kill("SIGTERM");
+    for (let i = 0; i < 50 && this.child.exitCode === null && this.child.signalCode === null; ++i) await sleep(100);
+    if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill("SIGKILL");
+    rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+class Page {
+  constructor(url) {
+    this.url = url;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.errors = [];  // console errors, uncaught exceptions, failed loads
+  }
+
+  open() {
+    this.socket = new WebSocket(this.url);
+    this.socket.onmessage = (message) => {
+      const data = JSON.parse(message.data);
+      if (data.id !== undefined) {
+        const waiter = this.pending.get(data.id);
+        this.pending.delete(data.id);
+        if (data.error) waiter.reject(new Error(`${waiter.method}: ${data.error.message}`));
+        else waiter.resolve(data.result);
+        return;
+      }
+      this.onEvent(data.method, data.params);
+    };
+    return new Promise((resolve, reject) => {
+      this.socket.onopen = async () => {
+        await this.send("Runtime.enable");
+        await this.send("Log.enable");
+        await this.send("Page.enable");
+        resolve();
+      };
+      this.socket.onerror = reject;
+    });
+  }
+
+  onEvent(method, params) {
+    if (method === "Runtime.consoleAPICalled" && (params.type === "error" || params.type === "assert")) {
+      this.errors.push(`console.${params.type}: ${params.args.map((a) => a.value ?? a.description).join(" ")}`);
+    } else if (method === "Runtime.exceptionThrown") {
+      const d = params.exceptionDetails;
+      this.errors.push(`uncaught: ${d.exception?.description ?? d.text}`);
+    } else if (method === "Log.entryAdded" && params.entry.level === "error") {
+      this.errors.push(`log: ${params.entry.text} ${params.entry.url ?? ""}`);
+    }
+    for (const listener of this.listeners) listener(method, params);
+  }
+
+  send(method, params = {}) {
+    const id = this.nextId++;
+    this.socket.send(JSON.stringify({ id, method, params }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+  }
+
+  // Loads `url` and resolves once its load event has fired.
+  async goto(url) {
+    const loaded = new Promise((resolve) => {
+      const listener = (method) => {
+        if (method === "Page.loadEventFired") {
+          this.listeners.splice(this.listeners.indexOf(listener), 1);
+          resolve();
+        }
+      };
+      this.listeners.push(listener);
+    });
+    await this.send("Page.navigate", { url });
+    await loaded;
+  }
+
+  // The value of a JavaScript expression in the page (awaited when it is a promise).
+  async evaluate(expression) {
+    const result = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (result.exceptionDetails) throw new Error(`evaluate ${expression}: ${result.exceptionDetails.exception?.description}`);
+    return result.result.value;
+  }
+
+  // Polls `expression` until it is truthy; raises after `timeoutMs` with `what`.
+  async waitFor(expression, timeoutMs, what) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+      await sleep(20);
+    }
+  }
+
+  // A press and release of the left button at page point (x, y), as a user's click.
+  async click(x, y, clickCount = 1) {
+    for (const type of ["mousePressed", "mouseReleased"]) {
+      await this.send("Input.dispatchMouseEvent", { type, x, y, button: "left", buttons: type === "mousePressed" ? 1 : 0, clickCount });
+    }
+  }
+
+  async pressSpace() {
+    for (const type of ["keyDown", "keyUp"]) {
+      await this.send("Input.dispatchKeyEvent", { type, key: " ", code: "Space", text: type === "keyDown" ? " " : undefined, windowsVirtualKeyCode: 32 });
+    }
+  }
+
+  // The page point over the centre of virtual pixel (vx, vy) of the displayed picture.
+  async pagePointOf(vx, vy) {
+    return this.evaluate(`(() => {
+      const c = [document.getElementById("frame"), document.getElementById("view")].find((e) => e.style.display === "block");
+      const r = c.getBoundingClientRect();
+      return [r.left + (${vx} + 0.5) * r.width / 640, r.top + (${vy} + 0.5) * r.height / 480];
+    })()`);
+  }
+
+  // The frame canvas's pixels, RGB, as a Buffer.
+  async framePixels() {
+    const base64 = await this.evaluate(`(() => {
+      const c = document.getElementById("frame");
+      const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      let s = "";
+      for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+      return btoa(s);
+    })()`);
+    return Buffer.from(base64, "base64");
+  }
+
+  async screenshot() {
+    const { data } = await this.send("Page.captureScreenshot", { format: "png" });
+    return Buffer.from(data, "base64");
+  }
+}

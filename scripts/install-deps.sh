@@ -24,6 +24,7 @@ build=(g++ cmake ninja-build pkg-config
        libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev)
 test=(libgtest-dev libbenchmark-dev
       xvfb xdotool x11-utils imagemagick
+      libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston
       desktop-file-utils appstream lintian groff-base debootstrap fakeroot
       time fonts-noto-mono
       emscripten node-acorn nodejs chromium)

@@ -8,9 +8,16 @@ build=$root/build
 
 # A tree that the test script configured keeps its settings; a new one leaves out the tests.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF >/dev/null ||
+    { echo "run-demo: configuring build/ failed (see the lines above)" >&2; exit 1; }
 fi
-cmake --build "$build" -j "$(nproc)" --target korvel
+log=$build/run-demo-build.log
+echo "run-demo: building the demo (build/bin/korvel and its pictures; about a minute the first time)"
+if ! cmake --build "$build" -j "$(nproc)" --target korvel >"$log" 2>&1; then
+  grep -E 'error|Error|FAILED' "$log" | head -n 20 >&2 || tail -n 20 "$log" >&2
+  echo "run-demo: the build failed; the whole output is in ${log#"$root"/}" >&2
+  exit 1
+fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-demo: no display (neither DISPLAY nor WAYLAND_DISPLAY is set). Without one, see the demo as" >&2

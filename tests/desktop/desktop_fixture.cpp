@@ -77,6 +77,15 @@ void DesktopTest::SetUp() {
   ASSERT_FALSE(scratch_.Path().empty()) << "no temporary directory";
 }
 
+void DesktopTest::TearDown() {
+  // The X server first: window managers and compositors end with it and clean up after themselves
+  // (dbus-run-session ends its bus); only what is still running then is killed.
+  x_.reset();
+  server_.reset();
+  for (auto& helper : helpers_) helper->WaitFor(3s);
+  helpers_.clear();
+}
+
 void DesktopTest::StartX(int width, int height, const std::vector<std::string>& extra) {
   width_ = width;
   height_ = height;
@@ -117,11 +126,18 @@ bool Managed(const std::string& displayName, bool ewmh) {
 }  // namespace
 
 void DesktopTest::StartWindowManager(const std::string& name) {
+  std::string program = name;
   std::vector<std::string> args;
-  if (name == "xfwm4") args = {"--compositor=off"};
   if (name == "openbox") args = {"--config-file", "/dev/null"};
-  auto wm = std::make_unique<ChildProcess>(name, std::map<std::string, std::string>{{"DISPLAY", server_->Name()}},
-                                           std::vector<std::string>{"WAYLAND_DISPLAY"}, scratch_.Path(), args);
+  if (name == "xfwm4") {
+    // xfwm4 reads its settings through xfconf, which it reaches on a session bus: one of its own,
+    // ended with it when the X server goes.
+    program = "dbus-run-session";
+    args = {"--", "xfwm4", "--compositor=off"};
+  }
+  auto wm = std::make_unique<ChildProcess>(
+      program, std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"NO_AT_BRIDGE", "1"}},
+      std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, scratch_.Path(), args);
   if (!wm->Started()) GTEST_SKIP() << name << " is not installed";
   const bool ewmh = name != "twm";
   const auto deadline = Clock::now() + 15s;

@@ -56,6 +56,7 @@ bool Xdotool(const std::string& displayName, const std::vector<std::string>& arg
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // A private Xvfb of width x height (skipping plainly where Xvfb is missing).
   void StartX(int width, int height, const std::vector<std::string>& extra = {});

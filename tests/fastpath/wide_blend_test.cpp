@@ -1,5 +1,6 @@
-// The blend's eight- and four-pixel loops against the exact mix, with a different coverage in every
-// pixel, so that a lane taking its neighbour's coverage or a wrong tail shows.
+// The blend's vector loops (up to 32 pixels a step with AVX2, then narrower steps and single pixels)
+// against the exact mix, with a different coverage in every pixel, so that a lane taking its
+// neighbour's coverage or a wrong tail shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,17 +29,17 @@ TEST(WideBlend, EveryPixelGetsItsOwnCoverage) {
   std::mt19937 random(7);
   std::uniform_int_distribution<std::uint32_t> byte(0, 255);
   std::uniform_int_distribution<std::uint32_t> pixel(0, 0xFFFFFFFFu);
-  // Widths that end in every tail: whole groups of eight, a group of four, and single pixels.
-  for (int width = 1; width <= 41; ++width) {
+  // Widths that end in every tail: whole groups of 32, 16, 8 and 4 pixels, and single pixels.
+  for (int width = 1; width <= 100; ++width) {
     for (int x = 0; x < 3; ++x) {
       const int height = 3;
       std::vector<std::uint8_t> alpha(static_cast<std::size_t>(width * height));
       for (auto& a : alpha) {
-        // Zero, full and partial coverage, so that groups of eight zeros are skipped too.
+        // Zero, full and partial coverage.
         const std::uint32_t roll = byte(random);
         a = static_cast<std::uint8_t>(roll < 60 ? 0 : roll < 100 ? 255 : byte(random));
       }
-      if (width >= 16) std::fill(alpha.begin(), alpha.begin() + 8, 0);
+      if (width >= 16) std::fill(alpha.begin(), alpha.begin() + 8, 0);  // a run of zeros
       const auto coverage = MakeCoverage(width, height, alpha);
       Image dst(width + 3, height);
       for (auto& p : dst.pixels) p = pixel(random);

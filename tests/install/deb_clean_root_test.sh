@@ -20,6 +20,12 @@ fi
 for tool in debootstrap lintian unshare compare import; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
+# The clean root's /proc is mounted in a private mount namespace, which a machine whose own root is
+# no mount point (this suite run inside a chroot) cannot make.
+if ! unshare --mount true 2>"$work/unshare.err"; then
+  echo "SKIP: no private mount namespace here for the clean root's /proc: $(cat "$work/unshare.err")"
+  exit 77
+fi
 
 # The package, built as the script builds it.
 KORVEL_JOBS=${KORVEL_JOBS:-4} nice "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||

@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# The real program's window on a private Xvfb carries the icon the picture generator drew (the very
-# pixels of korvel-48.png) and the window class that the desktop entry names in StartupWMClass.
+# The real program on a private Xvfb: with --help, --version or a bad argument it creates no window
+# at all; its window carries the icon the picture generator drew (the very pixels of korvel-48.png)
+# and the window class that the desktop entry names in StartupWMClass.
 # Usage: window_identity_test.sh KORVEL ICON_PIXELS_INC DESKTOP_FILE
 set -euo pipefail
 korvel=$1 icon_pixels=$2 desktop_file=$3
 source "$(dirname "$0")/xvfb.sh"
 
 start_xvfb 640x480
+
+# xev reports every window created on the screen; the program's own run below shows that it does.
+# A property set on the root window tells when it is listening.
+xev -root -event substructure -event property >"$work/xev" 2>&1 &
+cleanup_pids+=("$!")
+for _ in $(seq 50); do
+  xprop -root -f _KORVEL_TEST_PROBE 8s -set _KORVEL_TEST_PROBE 1
+  grep -q PropertyNotify "$work/xev" && break
+  sleep 0.1
+done
+grep -q PropertyNotify "$work/xev" || fail "xev does not report the root window's events"
+for args in --help --version --nonsense "--help=1"; do
+  timeout 10 "$korvel" $args >/dev/null 2>&1 || true
+done
+sleep 0.3
+if grep -q CreateNotify "$work/xev"; then fail "korvel created a window for --help, --version or a bad argument"; fi
+
 "$korvel" >"$work/out" 2>"$work/err" &
 korvel_pid=$!
 cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
 window=$(wait_for_window Korvel 20) || fail "no window titled Korvel within 20 s: $(cat "$work/err")"
+grep -q CreateNotify "$work/xev" || fail "xev saw no window created, so it cannot vouch for the runs before"
 
 # The class: WM_CLASS(STRING) = "korvel", "korvel"
 wm_class=$(xprop -id "$window" WM_CLASS)

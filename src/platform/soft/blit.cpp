@@ -6,30 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "simd/row_loop.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
-
-// The row loops are written in select form (read, choose, store every pixel), branch-free, so that
-// they vectorise; GCC does that only from -O3 or with tree-vectorize, hence the per-function options.
-// Where the compiler offers function multiversioning, each row loop is also built for AVX2 and the
-// better one is chosen once at load time (KORVEL_NO_MULTIVERSIONING builds the baseline alone).
-#if defined(__GNUC__) && !defined(__clang__)
-#define KORVEL_VECTORISE __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
-#else
-#define KORVEL_VECTORISE
-#endif
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(KORVEL_NO_MULTIVERSIONING)
-#if __has_attribute(target_clones)
-#define KORVEL_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#if !defined(KORVEL_ROW_CLONES)
-#define KORVEL_ROW_CLONES
-#endif
-#define KORVEL_ROW_LOOP KORVEL_ROW_CLONES KORVEL_VECTORISE
 
 // One unscaled row with the key: a key-coloured source pixel leaves the destination as it was.
 KORVEL_ROW_LOOP

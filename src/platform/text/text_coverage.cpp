@@ -5,8 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "simd/row_loop.h"
+
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace platform {
@@ -66,66 +68,26 @@ void BlendRowSse2(std::uint32_t* out, const std::uint8_t* a, int count, std::uin
   }
   BlendRowScalar(out + i, a + i, count - i, fore);
 }
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(KORVEL_NO_MULTIVERSIONING)
-#define KORVEL_BLEND_AVX2 1
-// Eight pixels at a time: the same lanes and arithmetic as the four-pixel loop, twice as wide.
-__attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* out, const std::uint8_t* a, int count,
-                                                  std::uint32_t fore) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i foreWide = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(fore & 0xFFFFFF)), zero);
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i half = _mm256_set1_epi16(128);
-  const __m256i topByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, a + i, sizeof eight);
-    if (eight == 0) continue;
-    // Each 128-bit half holds four pixels; unpacking to 16 bits takes pixels 0, 1 (and 4, 5) to `lo`
-    // and 2, 3 (and 6, 7) to `hi`, so the coverage is spread in the same order.
-    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(eight)), _mm_setzero_si128());
-    const __m128i first = _mm_unpacklo_epi16(a16, a16);   // a0 a0 a1 a1 a2 a2 a3 a3
-    const __m128i second = _mm_unpackhi_epi16(a16, a16);  // a4 a4 a5 a5 a6 a6 a7 a7
-    const __m256i coverLo = _mm256_set_m128i(_mm_unpacklo_epi32(second, second), _mm_unpacklo_epi32(first, first));
-    const __m256i coverHi = _mm256_set_m128i(_mm_unpackhi_epi32(second, second), _mm_unpackhi_epi32(first, first));
-
-    const __m256i back = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-    const __m256i backLo = _mm256_unpacklo_epi8(back, zero);
-    const __m256i backHi = _mm256_unpackhi_epi8(back, zero);
-    __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(foreWide, coverLo),
-                                                   _mm256_mullo_epi16(backLo, _mm256_sub_epi16(full, coverLo))),
-                                  half);
-    __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(foreWide, coverHi),
-                                                   _mm256_mullo_epi16(backHi, _mm256_sub_epi16(full, coverHi))),
-                                  half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-    __m256i mixed = _mm256_packus_epi16(lo, hi);
-    mixed = _mm256_or_si256(_mm256_andnot_si256(topByte, mixed), _mm256_and_si256(topByte, back));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), mixed);
-  }
-  BlendRowSse2(out + i, a + i, count - i, fore);
-}
 #endif
 
-using BlendRowFunction = void (*)(std::uint32_t*, const std::uint8_t*, int, std::uint32_t);
-
-// The widest loop this processor runs, chosen once.
-BlendRowFunction ChooseBlendRow() {
-#if defined(KORVEL_BLEND_AVX2)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return BlendRowAvx2;
-#endif
-  return BlendRowSse2;
+// One row of coverage onto its pixels: a row loop (simd/row_loop.h). The plain loop, vectorised by
+// the compiler, serves every target but the x86-64 baseline, which takes the 16-bit-lane form.
+#if defined(KORVEL_MULTIVERSIONING)
+KORVEL_ROW_AVX2
+void BlendRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict a, int count, std::uint32_t fore) {
+  for (int i = 0; i < count; ++i) out[i] = Mix(fore, out[i], a[i]);
 }
 
+KORVEL_ROW_BASELINE
+void BlendRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict a, int count, std::uint32_t fore) {
+  BlendRowSse2(out, a, count, fore);
+}
+#elif defined(__SSE2__)
 void BlendRow(std::uint32_t* out, const std::uint8_t* a, int count, std::uint32_t fore) {
-  static const BlendRowFunction chosen = ChooseBlendRow();
-  chosen(out, a, count, fore);
+  BlendRowSse2(out, a, count, fore);
 }
 #else
-void BlendRow(std::uint32_t* out, const std::uint8_t* a, int count, std::uint32_t fore) {
+void BlendRow(std::uint32_t* __restrict out, const std::uint8_t* __restrict a, int count, std::uint32_t fore) {
   BlendRowScalar(out, a, count, fore);
 }
 #endif

@@ -118,7 +118,8 @@ void ReplayObserver::OnFlip(const platform::PresentedFrame& shown) {
     shotPath_ += '/';
     shotPath_ += ShotFileName(frames_);
     std::string why;
-    if (!png_.Write(shotPath_, shown.Pixels(), why)) throw ReplayOutputFailure{why};
+    // Only the frames saved as pictures are composed at all.
+    if (!shotQueue_.Submit(shotPath_, shown.Pixels(), why)) throw ReplayOutputFailure{why};
   }
 
   splashDrawn_ = false;

@@ -395,10 +395,11 @@ void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool ce
   // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
   if (centred) throw PlatformError("DrawText: centred text is not supported");
   // The line is made ready now, so that a font that cannot be drawn raises here.
-  const TextRenderer::LineSize size = text_.Prepare(text, font_);
+  const TextRenderer::LineBox box = text_.Prepare(text, font_);
   DrawOp op;
   op.kind = DrawOp::Kind::Text;
-  op.dst = Intersect(RECT{x, y, x + size.width, y + size.height}, RECT{0, 0, Width(), Height()});
+  const RECT drawn{x + box.dx, y + box.dy, x + box.dx + box.width, y + box.dy + box.height};
+  op.dst = Intersect(drawn, RECT{0, 0, Width(), Height()});
   if (!IsEmpty(op.dst)) {
     InvalidateCaches();
     op.rgb = BgrToRgb(foreColour_);

@@ -199,10 +199,10 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
   BlendCoverage(dst, x, y, Line(text, font), rgb);
 }
 
-TextRenderer::LineSize TextRenderer::Prepare(const std::string& text, const TextFont& font) {
+TextRenderer::LineBox TextRenderer::Prepare(const std::string& text, const TextFont& font) {
   if (text.empty()) return {};
   const TextCoverage& line = Line(text, font);
-  return {line.width, line.height};
+  return {0, 0, line.width, line.height};
 }
 
 const TextCoverage& TextRenderer::Line(const std::string& text, const TextFont& font) {

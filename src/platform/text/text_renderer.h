@@ -26,14 +26,16 @@ class TextRenderer {
   // PlatformError when no face can be opened, the size is not 0.25 to 1000 pt, or SDL_ttf fails.
   void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
 
-  // Makes `text` in `font` ready for Draw, raising as Draw would, and returns the size in pixels of
-  // the box Draw blends it into (0 x 0 for text that draws nothing). Lets a caller that draws later
-  // report failures at once and know which pixels the line can touch.
-  struct LineSize {
+  // Makes `text` in `font` ready for Draw, raising as Draw would, and returns the box Draw blends it
+  // into, relative to the x, y it is drawn at (0 x 0 for text that draws nothing). Lets a caller
+  // that draws later report failures at once and know which pixels the line can touch.
+  struct LineBox {
+    int dx = 0;
+    int dy = 0;
     int width = 0;
     int height = 0;
   };
-  LineSize Prepare(const std::string& text, const TextFont& font);
+  LineBox Prepare(const std::string& text, const TextFont& font);
 
   // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a
   // steady frame rasterises nothing.

@@ -198,6 +198,14 @@ unsigned long DesktopTest::WaitForKorvel(ChildProcess& korvel) {
   return 0;
 }
 
+void DesktopTest::ExpectWindowAt(unsigned long window, int x, int y, int width, int height) {
+  const XClient::Geometry geometry = x_->WindowGeometry(window);
+  EXPECT_EQ(geometry.x, x);
+  EXPECT_EQ(geometry.y, y);
+  EXPECT_EQ(geometry.width, width);
+  EXPECT_EQ(geometry.height, height);
+}
+
 void DesktopTest::WaitForScene(ChildProcess& korvel, const platform::ViewRect& dest) {
   // The splash lasts 2000 frames, longer than 33 s where frames come late (llvmpipe on a busy
   // machine): the scene is there once the picture's left margin, black on the splash, shows the

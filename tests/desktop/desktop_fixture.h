@@ -68,6 +68,8 @@ class DesktopTest : public ::testing::Test {
                                        std::vector<std::string> unset = {});
   // The program's top-level window (or its window manager's frame's client), waiting for it.
   unsigned long WaitForKorvel(ChildProcess& korvel);
+  // Expects the window's own rectangle on the root window to be x, y, width x height.
+  void ExpectWindowAt(unsigned long window, int x, int y, int width, int height);
   // Waits until the splash is over and the scene runs in a picture at `dest`.
   void WaitForScene(ChildProcess& korvel, const platform::ViewRect& dest);
 

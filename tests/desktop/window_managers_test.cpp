@@ -2,6 +2,8 @@
 // window, clicks mapped after a resize, and the click that brings the window back into focus.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -96,11 +98,7 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   ASSERT_NE(window, 0UL);
   std::this_thread::sleep_for(1s);
 
-  const XClient::Geometry full = x_->WindowGeometry(window);
-  EXPECT_EQ(full.x, 0);
-  EXPECT_EQ(full.y, 0);
-  EXPECT_EQ(full.width, 1280);
-  EXPECT_EQ(full.height, 1024);
+  ExpectWindowAt(window, 0, 0, 1280, 1024);
   EXPECT_TRUE(desk.Focused(window)) << "the full-screen window does not have the keyboard";
   WaitForScene(*korvel, platform::FitViewport(1280, 1024, 640, 480).dest);
   if (HasFatalFailure()) return;
@@ -140,6 +138,25 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   }
   EXPECT_TRUE(focusClickTaken) << "the click that brought the window back was lost";
   ExpectSpaceEndsTheRun(*korvel, window);
+}
+
+// twm frames every window and knows no EWMH full screen: the window itself must still cover the
+// monitor, its frame's title bar pushed above the edge rather than the help line below it.
+TEST_F(DesktopTest, UnderAManagerWithoutEwmhFullScreenTheWindowStillCoversTheMonitor) {
+  StartX(1280, 1024);
+  if (IsSkipped() || HasFatalFailure()) return;
+  StartWindowManager("twm");
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto korvel = Launch({});
+  const unsigned long window = WaitForKorvel(*korvel);
+  ASSERT_NE(window, 0UL);
+  std::this_thread::sleep_for(1s);
+  ExpectWindowAt(window, 0, 0, 1280, 1024);
+  SaveShot("twm");
+  korvel->Signal(SIGINT);
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowManagers, ::testing::Values("openbox", "xfwm4", "fluxbox"),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "param_name.h"
 #include "display/sprite_paths.h"
 #include "scene/clipping.h"
 #include "scene/layer_badge.h"
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{"top -120 at 0.35", 100, -120, 100, 100, 0.35f, {100, 0, 135, -85}, {0, 100, 100, 100}},
         ClipCase{"babe", 110, 140, 250, 340, 0, {110, 140, 360, 480}, {0, 0, 250, 340}},
         ClipCase{"sign", 0, 200, 160, 260, 0, {0, 200, 160, 460}, {0, 0, 160, 260}},
-        ClipCase{"rocks", 474, 123, 166, 314, 0, {474, 123, 640, 437}, {0, 0, 166, 314}}));
+        ClipCase{"rocks", 474, 123, 166, 314, 0, {474, 123, 640, 437}, {0, 0, 166, 314}}),
+    [](const ::testing::TestParamInfo<ClipCase>& info) { return korvel_test::ParamName(info.param.what); });
 
 TEST(ScaledSideTest, EveryBallSizeOfTheSystemGivesAHundredTimesIt) {
   // The layer presets and the kick sequence's sizes, 0.72 down to 0.35.

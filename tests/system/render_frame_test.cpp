@@ -1,6 +1,7 @@
 // Frame composition on the headless back-end: the layer order in pixels, rectangles, texts, badge, flip.
 #include <gtest/gtest.h>
 
+#include "param_name.h"
 #include "platform/input.h"
 #include "system_fixture.h"
 #include "scene/scene.h"
@@ -82,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{3, 100, 250, 105, 260, kSignColour, "behind the sign"},
         LayerCase{3, 450, 200, 460, 230, kBallColour, "over the backdrop"},
         LayerCase{3, 450, 200, 500, 230, kRocksColour, "behind the rocks"},
-        LayerCase{3, 450, 200, 530, 230, kRocksColour, "past the ball, the rocks"}));
+        LayerCase{3, 450, 200, 530, 230, kRocksColour, "past the ball, the rocks"}),
+    [](const ::testing::TestParamInfo<LayerCase>& info) {
+      return "Layer" + std::to_string(info.param.korvel) + "_" + korvel_test::ParamName(info.param.what);
+    });
 
 TEST_F(RenderFrameTest, OutsideTheBallTheSceneIsTheFixedSprites) {
   rig->order.aLeft = 300;

@@ -2,6 +2,7 @@
 // splash, the release order, the exit statuses and whole runs.
 #include <gtest/gtest.h>
 
+#include "param_name.h"
 #include "platform/input.h"
 #include "system_fixture.h"
 #include "shell/main_loop.h"
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{DisplayStep::SetMode, "SetMode", {"RestoreMode", "SetExclusive(0)"}, {}},
         FailureCase{DisplayStep::CreatePrimary, "CreatePrimary", {"RestoreMode", "SetExclusive(0)"}, {}},
         FailureCase{DisplayStep::AttachBackBuffer, "AttachBackBuffer", {"RestoreMode", "SetExclusive(0)"},
-                    {"primary"}}));
+                    {"primary"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return korvel_test::ParamName(info.param.failingCall); });
 
 TEST_F(ShellTest, InitializeDirectXLeavesTheStartValuesAfterTheSplash) {
   Rig rig(dir.str());

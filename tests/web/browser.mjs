@@ -171,10 +171,16 @@ class Page {
     }
   }
 
-  async pressSpace() {
+  // A press and release of a key that types `key` (one character), as a user's key stroke.
+  async pressKey(key, code) {
+    const upper = key.toUpperCase().charCodeAt(0);
     for (const type of ["keyDown", "keyUp"]) {
-      await this.send("Input.dispatchKeyEvent", { type, key: " ", code: "Space", text: type === "keyDown" ? " " : undefined, windowsVirtualKeyCode: 32 });
+      await this.send("Input.dispatchKeyEvent", { type, key, code, text: type === "keyDown" ? key : undefined, windowsVirtualKeyCode: upper });
     }
+  }
+
+  async pressSpace() {
+    await this.pressKey(" ", "Space");
   }
 
   // The page point over the centre of virtual pixel (vx, vy) of the displayed picture.

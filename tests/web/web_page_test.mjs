@@ -105,7 +105,8 @@ function badgePixels(rgb) {
 }
 
 // Real time: the flip rate over 5 s of the splash, the time from navigation to the first frame, a
-// click on the hotspot in the first scene frames shows the badge, and the space bar ends the run.
+// click on the hotspot in the first scene frames shows the badge, F asks for full screen, and the
+// space bar ends the run.
 async function realtime(pageDir, outDir) {
   mkdirSync(outDir, { recursive: true });
   await withPage({ width: 1280, height: 960 }, pageDir, async (page, url) => {
@@ -133,6 +134,10 @@ async function realtime(pageDir, outDir) {
     console.log(`badge pixels before the click ${before}, after it ${after}`);
     check(after > before + 30, "a click on the hotspot did not show the badge");
     writeFileSync(join(outDir, "page.png"), await page.screenshot());
+
+    // F asks for full screen, which headless Chromium allows after a key stroke.
+    await page.pressKey("f", "KeyF");
+    await page.waitFor("document.fullscreenElement === document.documentElement", 3000, "full screen after F");
 
     await page.pressSpace();
     await page.waitFor("korvelPage.endedWith !== null", 5000, "the run to end after the space bar");
@@ -175,7 +180,7 @@ async function measure(pageDir, runs, picture) {
     `min ${times[0].toFixed(1)} ms, max ${times[times.length - 1].toFixed(1)} ms`);
   // A window of another aspect than the picture's, so that the picture sits between bars.
   await withPage({ width: 1200, height: 800 }, pageDir, async (page, url) => {
-    const clickAfter = kSplashFlips + 1, shown = kSplashFlips + 40;
+    const clickAfter = kSplashFlips + 1, shown = kSplashFlips + 42;  // the badge blinks on there
     await page.goto(`${url}?deterministic=1&pause=${clickAfter},${shown}`);
     await page.waitFor(`korvelPage.pausedAt === ${clickAfter}`, 120000, "the first scene frame");
     const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);

@@ -17,6 +17,7 @@
 #include "sdl/renderer_probe.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/video_driver.h"
+#include "sdl/x11_placement.h"
 #include "sdl/window_icon.h"
 #include "sdl/x11_probe.h"
 #include "text/font_match.h"
@@ -140,8 +141,9 @@ void SdlDisplay::Connect() {
   }
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
-  // uses: characters come from key codes. A table the user names is left alone.
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // uses: characters come from key codes. A table the user names is left alone. Only for X11:
+  // xkbcommon, under Wayland, would complain on standard error of an empty table.
+  if (choice.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
   // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
   // upload hidden behind the surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -216,6 +218,18 @@ void SdlDisplay::CreateWindow() {
   fullScreen_ = false;
   if (!options_.windowed) EnterFullScreen();
   SDL_ShowWindow(window_);
+  if (fullScreen_) CoverMonitorOverAnyFrame();
+}
+
+void SdlDisplay::CoverMonitorOverAnyFrame() {
+  // A manager without EWMH full screen (twm) still frames the window: its title bar would push the
+  // bottom of the picture, help line included, off the monitor. The frame goes above the edge instead.
+  if (managed_ || !OnX11() || !X11WindowManagerRedirects(window_)) return;
+  const int monitor = SDL_GetWindowDisplayIndex(window_);
+  const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
+  const bool placed = X11PlaceWindowAt(window_, bounds.x, bounds.y);
+  Say(std::string("a window manager without EWMH frames the window: ") +
+      (placed ? "moved so that the window covers the monitor" : "it could not be moved over the monitor"));
 }
 
 SDL_Rect SdlDisplay::WindowedSize(int monitor, bool unlikeTheMonitor) const {
@@ -248,6 +262,7 @@ void SdlDisplay::EnterFullScreen() {
     const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverMonitorOverAnyFrame();
   }
   fullScreen_ = true;
 }

@@ -60,6 +60,9 @@ TextRenderer::LineBox TextRenderer::Prepare(const std::string& text, const TextF
   return {line.dx, line.dy, line.coverage.width, line.coverage.height};
 }
 
+// The pack is in memory from the start: drawing never waits for fonts.
+void TextRenderer::WhileWaitingForFonts(std::function<void()> /*poll*/) {}
+
 // Nothing is rasterised here: every line was rasterised when the pack was made.
 std::uint64_t TextRenderer::RasterisedLines() const { return 0; }
 

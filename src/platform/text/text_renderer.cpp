@@ -4,7 +4,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <system_error>
 #include <string>
@@ -84,9 +88,13 @@ struct TextRenderer::Impl {
   // whatever the program does between making the renderer and drawing its first text. A failure
   // is left for the first face match to raise.
   std::future<void> fontConfigLoad;
+  std::function<void()> whileWaiting;
 
   Impl() {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
+    // Under a memory limit fontconfig loads alone, when the first face is matched: beside other
+    // allocations it could meet a failing malloc, which it does not survive.
+    if (UnderMemoryLimit()) return;
     try {
       fontConfigLoad = std::async(std::launch::async, [] {
         try {
@@ -115,7 +123,12 @@ struct TextRenderer::Impl {
     FaceRequest request{FaceNameKey(name), bold, italic};
     auto it = faceOf.find(request);
     if (it != faceOf.end()) return it->second;
-    if (fontConfigLoad.valid()) fontConfigLoad.get();
+    if (fontConfigLoad.valid()) {
+      while (fontConfigLoad.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (whileWaiting) whileWaiting();
+      }
+      fontConfigLoad.get();
+    }
     // A face counts only when SDL_ttf can open its file; otherwise the next candidate is tried.
     MatchedFace face = MatchFace(name, bold, italic, [](const MatchedFace& f) {
       TTF_Font* probeFont = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
@@ -153,8 +166,13 @@ struct TextRenderer::Impl {
     if (it != fonts.end()) return it->second;
     if (fonts.size() >= kMaxOpenFonts) CloseFonts();
     const MatchedFace& f = faces[static_cast<std::size_t>(face)];
+    errno = 0;
     TTF_Font* font = TTF_OpenFontIndexDPI(f.file.c_str(), quarterPoints, f.index, kQuarterDpi, kQuarterDpi);
-    if (font == nullptr) throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " + TtfError());
+    if (font == nullptr) {
+      const int error = errno;
+      throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " +
+                          (IsResourceShortage(error) ? ResourceShortage(error) : TtfError()));
+    }
     TTF_SetFontStyle(font, style);
     fonts.emplace(key, font);
     return font;
@@ -225,6 +243,8 @@ const TextCoverage& TextRenderer::Line(const std::string& text, const TextFont& 
   }
   return *line;
 }
+
+void TextRenderer::WhileWaitingForFonts(std::function<void()> poll) { impl_->whileWaiting = std::move(poll); }
 
 std::uint64_t TextRenderer::RasterisedLines() const { return impl_->rasterised; }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,11 @@ class TextRenderer {
     int height = 0;
   };
   LineBox Prepare(const std::string& text, const TextFont& font);
+
+  // Called every few milliseconds while Draw waits for fontconfig's configuration and font list to
+  // load (a font path can block for ever: a FIFO, a hung network share). The owner answers close
+  // requests from it; it may end the run and never return.
+  void WhileWaitingForFonts(std::function<void()> poll);
 
   // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a
   // steady frame rasterises nothing.

@@ -24,7 +24,7 @@ EM_JS(void, korvel_page_present,
       (const std::uint8_t* rgba, int width, int height, int destX, int destY, int destW, int destH, int wholeScale,
        int upscale, double flip),
       {
-        korvelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+        korvelPage.present(HEAPU8.buffer, rgba, width, height,
                            {x : destX, y : destY, w : destW, h : destH, wholeScale : wholeScale, upscale : upscale},
                            flip);
       });

@@ -114,14 +114,16 @@
     outputSize() { const s = sizes(); return [s[2], s[3]]; },
     nextEvent() { return events.shift(); },
 
-    // The frame (RGBA bytes) goes onto the frame canvas in one copy. Shown at a whole multiple, the
-    // frame canvas itself is displayed, enlarged by the browser with nearest filtering; otherwise, as
-    // on the desktop, it is enlarged sharply to the next whole multiple and then reduced linearly.
-    present(rgba, width, height, dest, flip) {
-      if (!imageData || imageData.width !== width || imageData.height !== height) {
-        imageData = new ImageData(width, height);
+    // The frame (RGBA bytes at `offset` in the program's memory) goes onto the frame canvas in one
+    // copy: the image data is a view of that memory, made again only when the memory has grown.
+    // Shown at a whole multiple, the frame canvas itself is displayed, enlarged by the browser with
+    // nearest filtering; otherwise, as on the desktop, it is enlarged sharply to the next whole
+    // multiple and then reduced linearly.
+    present(memory, offset, width, height, dest, flip) {
+      if (!imageData || imageData.data.buffer !== memory || imageData.data.byteOffset !== offset ||
+          imageData.width !== width || imageData.height !== height) {
+        imageData = new ImageData(new Uint8ClampedArray(memory, offset, width * height * 4), width, height);
       }
-      imageData.data.set(rgba);
       frameContext.putImageData(imageData, 0, 0);
       const dpr = window.devicePixelRatio || 1;
       const css = { x: dest.x / dpr, y: dest.y / dpr, w: dest.w / dpr, h: dest.h / dpr };
@@ -170,6 +172,8 @@
         ? "The demo has ended after " + flips + " frames. Reload the page to run it again."
         : "The demo stopped with an error (see the console). Reload the page to try again.";
       status.classList.remove("hidden");
+      status.classList.add("ended");
+      document.body.classList.add("ended");
       document.title = "Korvel: ended";
     },
   };

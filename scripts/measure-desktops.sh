@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Measures the real program on each desktop path: video driver x renderer x scale x window manager.
+# For each path: start-up (launch to the window shown), CPU of one core over 15 s of the running
+# scene, and the flip intervals' p50 and p99 over the whole run (KORVEL_FLIP_STATS). Paths run a few
+# at a time, each on a private Xvfb; a path named "baseline" runs another build beside them.
+#
+#   scripts/measure-desktops.sh [BUILD_DIR] [BASELINE_BUILD_DIR]      (prints a Markdown table)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+baseline=${2:-}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
+
+# One path: NAME PROGRAM SCREEN WM RENDERER DRIVER ARGS...
+measure() {
+  local name=$1 program=$2 screen=$3 wm=$4 renderer=$5 driver=$6
+  shift 6
+  local dir=$work/$name
+  mkdir -p "$dir"
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3> "$dir/display" 2> /dev/null &
+  local xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.05; done
+  local display=":$(head -1 "$dir/display")"
+  local env=(DISPLAY="$display" KORVEL_FLIP_STATS=1)
+  [[ $renderer == opengl ]] && env+=(SDL_RENDER_DRIVER=opengl)
+  case $wm in
+    openbox) DISPLAY=$display openbox --config-file /dev/null > /dev/null 2>&1 & pids+=($!) ;;
+    fluxbox) DISPLAY=$display fluxbox > /dev/null 2>&1 & pids+=($!) ;;
+    xfwm4) DISPLAY=$display NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off > /dev/null 2>&1 & pids+=($!) ;;
+  esac
+  if [[ $driver == wayland ]]; then
+    mkdir -m 700 "$dir/runtime"
+    DISPLAY=$display XDG_RUNTIME_DIR=$dir/runtime weston --backend=x11-backend.so --socket=measure \
+      --width="${screen%x*}" --height="${screen#*x}" --idle-time=0 > /dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 200); do [[ -S $dir/runtime/measure ]] && break; sleep 0.05; done
+    env=(XDG_RUNTIME_DIR="$dir/runtime" WAYLAND_DISPLAY=measure KORVEL_FLIP_STATS=1)
+  fi
+  sleep 1
+  local start
+  start=$(date +%s%N)
+  env -u DISPLAY -u WAYLAND_DISPLAY "${env[@]}" "$program" "$@" 2> "$dir/err" &
+  local korvel=$!
+  pids+=("$korvel")
+  local shown=""
+  for _ in $(seq 1000); do
+    if [[ $driver == wayland ]]; then
+      # The picture is in weston's window once its centre is no longer black.
+      local pixel
+      pixel=$(DISPLAY=$display import -window root -crop 1x1+$(( ${screen%x*} / 2 ))+$(( ${screen#*x} / 3 )) txt:- 2> /dev/null | tail -1)
+      [[ $pixel != *"#000000"* && -n $pixel ]] && shown=$(date +%s%N)
+    elif DISPLAY=$display xdotool search --onlyvisible --name '^Korvel$' > /dev/null 2>&1; then
+      shown=$(date +%s%N)
+    fi
+    [[ -n $shown ]] && break
+    sleep 0.01
+  done
+  sleep 38
+  local before after
+  before=$(cpu_ticks "$korvel")
+  sleep 15
+  after=$(cpu_ticks "$korvel")
+  kill -INT "$korvel"
+  wait "$korvel" 2> /dev/null || true
+  # This path's window manager, compositor and X server (it runs in a subshell of its own).
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  local stats
+  stats=$(grep -o 'interval p50 [0-9.]* ms p90 [0-9.]* ms p99 [0-9.]* ms' "$dir/err" || echo "interval p50 ? ms p90 ? ms p99 ? ms")
+  local p50 p99
+  p50=$(awk '{print $3}' <<< "$stats")
+  p99=$(awk '{print $9}' <<< "$stats")
+  local startup="?"
+  [[ -n $shown ]] && startup=$(( (shown - start) / 1000000 ))
+  local cpu
+  cpu=$(awk -v t="$((after - before))" -v hz="$ticks" 'BEGIN { printf "%.0f", 100 * t / hz / 15 }')
+  echo "$name|$cpu|$p50|$p99|$startup" > "$dir/row"
+}
+
+# NAME PROGRAM SCREEN WM RENDERER DRIVER ARGS...
+paths=(
+  "x11-software-sharp-none-1920x1080 $build/bin/korvel 1920x1080 none software x11"
+  "x11-software-integer-none-1920x1080 $build/bin/korvel 1920x1080 none software x11 --scale=integer"
+  "x11-software-sharp-none-1280x960 $build/bin/korvel 1280x960 none software x11"
+  "x11-opengl-sharp-none-1920x1080 $build/bin/korvel 1920x1080 none opengl x11"
+  "x11-opengl-integer-none-1920x1080 $build/bin/korvel 1920x1080 none opengl x11 --scale=integer"
+  "x11-opengl-sharp-none-1280x960 $build/bin/korvel 1280x960 none opengl x11"
+  "x11-software-sharp-openbox-1920x1080 $build/bin/korvel 1920x1080 openbox software x11"
+  "x11-software-sharp-xfwm4-1920x1080 $build/bin/korvel 1920x1080 xfwm4 software x11"
+  "x11-software-sharp-fluxbox-1920x1080 $build/bin/korvel 1920x1080 fluxbox software x11"
+  "wayland-software-sharp-weston-1280x960 $build/bin/korvel 1280x960 none software wayland"
+)
+[[ -n $baseline ]] && paths=("baseline-x11-software-none-1920x1080 $baseline/bin/korvel 1920x1080 none software x11" "${paths[@]}")
+
+batch=${KORVEL_MEASURE_BATCH:-4}
+running=0
+for path in "${paths[@]}"; do
+  # shellcheck disable=SC2086
+  measure $path &
+  running=$((running + 1))
+  if (( running >= batch )); then wait -n || true; running=$((running - 1)); fi
+done
+wait || true
+
+echo "| path (driver-renderer-scale-wm-screen) | CPU % of a core | flip p50 ms | flip p99 ms | start-up ms |"
+echo "|---|---|---|---|---|"
+for path in "${paths[@]}"; do
+  name=${path%% *}
+  [[ -f $work/$name/row ]] && tr '|' '\n' < "$work/$name/row" | paste -sd'|' | sed 's/^/| /; s/|/ | /g; s/$/ |/'
+done

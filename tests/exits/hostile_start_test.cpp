@@ -166,6 +166,7 @@ TEST_F(HostileStartTest, UnderMemoryLimitsARunGoesOnOrEndsWithOneLine) {
 // Out of file descriptors, the line names that (whichever file the program was opening), not a
 // missing face.
 TEST_F(HostileStartTest, OutOfFileDescriptorsTheLineNamesTheCause) {
+  if (kInstrumented) GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
   StartX();
   if (IsSkipped() || HasFatalFailure()) return;
   for (const int fds : {6, 7, 8}) {

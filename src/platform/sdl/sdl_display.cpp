@@ -145,8 +145,8 @@ void SdlDisplay::Connect() {
   // xkbcommon, under Wayland, would complain on standard error of an empty table.
   if (choice.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
   // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
-  // upload hidden behind the surface.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // upload hidden behind the surface. Wayland has no surface of its own: there SDL needs that upload.
+  if (choice.drivers.rfind("x11", 0) == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

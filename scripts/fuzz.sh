@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Builds the BMP fuzzer with clang (the CMake option KORVEL_FUZZ) and runs it for SECONDS on WORKERS processes; then merges what it
-# found into the minimised corpus fuzz/corpus/ and keeps every crash, leak, timeout or over-sized
-# allocation it hit in fuzz/crashes/.
+# Builds the BMP fuzzer with clang (the CMake option KORVEL_FUZZ) and runs it for SECONDS on
+# WORKERS processes; then merges what it found into the minimised corpus fuzz/corpus/ and keeps
+# every crash, leak, timeout or over-sized allocation it hit in fuzz/crashes/. With --replay it
+# builds the fuzzer and runs it once over fuzz/corpus/ and fuzz/crashes/ only (the test suite does).
 #
 #   scripts/fuzz.sh SECONDS [WORKERS]      (WORKERS: default all cores but 3)
+#   scripts/fuzz.sh --replay               (exit 77 where clang is missing)
 #   KORVEL_FUZZ_BUILD=dir                  where to build and keep the working corpus (build-fuzz/)
 set -euo pipefail
 
-if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 SECONDS [WORKERS]" >&2
+replay=false
+if [[ ${1:-} == --replay && $# -eq 1 ]]; then
+  replay=true
+  seconds=0
+elif [[ $# -ge 1 && $# -le 2 && $1 =~ ^[0-9]+$ && ${2:-1} =~ ^[0-9]+$ ]]; then
+  seconds=$1
+else
+  echo "usage: $0 SECONDS [WORKERS] | --replay" >&2
   exit 2
 fi
-seconds=$1
 cores=$(nproc)
 workers=${2:-$(( cores > 4 ? cores - 3 : 1 ))}
+$replay && workers=4  # a test among others: build on a few cores
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${KORVEL_FUZZ_BUILD:-$root/build-fuzz}
 cxx=${CXX_FUZZ:-clang++}
@@ -24,6 +32,7 @@ malloc_limit_mb=80
 
 if ! command -v "$cxx" >/dev/null; then
   echo "$0: $cxx not found: the fuzzer needs clang with libFuzzer (Debian packages clang and libclang-rt-14-dev)" >&2
+  $replay && exit 77
   exit 1
 fi
 cc=${CC_FUZZ:-${cxx/clang++/clang}}
@@ -39,6 +48,16 @@ cmake -S "$root" -B "$out" -G Ninja -DKORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$out" --target bmp_fuzzer -j "$workers"
 fuzzer=$out/bin/bmp_fuzzer
 cd "$root"
+
+if $replay; then
+  # Each kept input once, as the fuzzer runs it: sanitizers, allocation limit and every check.
+  mapfile -t inputs < <(find fuzz/corpus fuzz/crashes -type f ! -name '.*' | sort)
+  echo "replaying ${#inputs[@]} inputs of fuzz/corpus and fuzz/crashes"
+  "$fuzzer" -malloc_limit_mb=$malloc_limit_mb -rss_limit_mb=2560 -timeout=10 "${inputs[@]}" >"$out/replay.log" 2>&1 ||
+    { tail -40 "$out/replay.log" >&2; exit 1; }
+  echo "every input ran clean"
+  exit 0
+fi
 
 # Seeds: both test suites, the generated pictures of any build tree, and the kept corpus.
 shared=$root/../shared/testdata

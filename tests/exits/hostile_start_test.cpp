@@ -85,6 +85,7 @@ TEST_F(HostileStartTest, AStandardErrorWithNoReaderLeavesTheExitStatusAlone) {
 
 // Nothing large lives on the stack; a limit too small even for the libraries is said so.
 TEST_F(HostileStartTest, SmallStackLimitsRunOrEndWithOneLine) {
+  if (kInstrumented) GTEST_SKIP() << "the sanitizers' red zones make every frame larger";
   StartX();
   if (IsSkipped() || HasFatalFailure()) return;
   for (const int kb : {256, 128, 64}) {
@@ -105,6 +106,81 @@ TEST_F(HostileStartTest, SmallStackLimitsRunOrEndWithOneLine) {
   const std::vector<std::string> lines = Lines(korvel->Stderr());
   ASSERT_EQ(lines.size(), 1U) << korvel->Stderr();
   EXPECT_NE(lines[0].find("stack"), std::string::npos) << lines[0];
+}
+
+// Fontconfig reads its configuration on the first text: a FIFO with no writer blocks it for ever.
+TEST_F(HostileStartTest, AFontLoadThatNeverEndsStillLetsCloseRequestsAndSignalsEndTheRun) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal == 0 ? "close request" : "SIGTERM");
+    auto korvel = Launch(program_, false, {{"FONTCONFIG_FILE", fifo}});
+    const unsigned long window = WaitForTheWindow(*korvel);
+    ASSERT_NE(window, 0UL);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(korvel->Running());
+    if (signal == 0) {
+      ASSERT_TRUE(x_->SendCloseRequest(window));
+    } else {
+      korvel->Signal(signal);
+    }
+    const std::optional<int> status = korvel->WaitFor(2s);
+    ASSERT_TRUE(status.has_value()) << "still running after the " << (signal == 0 ? "close request" : "signal");
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(korvel->Stderr(), "");
+    ExpectNoWindowLeft();
+  }
+}
+
+// Fontconfig does not survive a failing malloc: under an address-space limit a run either goes on
+// or ends with status 1 and one line, never with a crash or fontconfig's own complaints.
+TEST_F(HostileStartTest, UnderMemoryLimitsARunGoesOnOrEndsWithOneLine) {
+  if (kInstrumented) GTEST_SKIP() << "the sanitizers' shadow memory needs far more address space";
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::vector<std::pair<int, std::unique_ptr<ChildProcess>>> runs;
+  for (const int kb : {50000, 60000, 70000, 80000}) {
+    runs.emplace_back(kb, LaunchScript(Script("memory" + std::to_string(kb) + ".sh",
+                                              "ulimit -v " + std::to_string(kb) + "; exec \"$KORVEL\""),
+                                       program_));
+  }
+  // Past the splash, when the scene's pictures are loaded.
+  std::this_thread::sleep_for(kSplash + 3s);
+  for (auto& [kb, korvel] : runs) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    korvel->Signal(SIGTERM);
+    const std::optional<int> status = korvel->WaitFor(5s);
+    ASSERT_TRUE(status.has_value());
+    const std::vector<std::string> lines = Lines(korvel->Stderr());
+    if (*status == 0) {
+      EXPECT_TRUE(lines.empty()) << korvel->Stderr();
+    } else {
+      EXPECT_EQ(*status, 1) << korvel->Stderr();
+      EXPECT_EQ(lines.size(), 1U) << korvel->Stderr();
+    }
+  }
+}
+
+// Out of file descriptors, the line names that (whichever file the program was opening), not a
+// missing face.
+TEST_F(HostileStartTest, OutOfFileDescriptorsTheLineNamesTheCause) {
+  if (kInstrumented) GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const int fds : {6, 7, 8}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(fds));
+    auto korvel =
+        LaunchScript(Script("fds.sh", "ulimit -n " + std::to_string(fds) + "; exec \"$KORVEL\""), program_);
+    const std::optional<int> status = korvel->WaitFor(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    const std::vector<std::string> lines = Lines(korvel->Stderr());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("Too many open files"), std::string::npos) << korvel->Stderr();
+    EXPECT_EQ(korvel->Stderr().find("finds no scalable face"), std::string::npos) << korvel->Stderr();
+  }
 }
 
 }  // namespace

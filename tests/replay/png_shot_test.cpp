@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "png_reader.h"
 #include "replay/png_shot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using replay_test::ReadPng;
 
 fs::path TempDir() {
   std::string pattern = (fs::temp_directory_path() / "korvel-png-XXXXXX").string();
@@ -24,29 +26,6 @@ fs::path TempDir() {
 std::vector<char> Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Reads a PNG back as 0x00RRGGBB pixels; fails the test unless it is 8-bit RGB.
-platform::Image ReadPng(const fs::path& path) {
-  platform::Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << "cannot read " << path << ": " << png.message;
-    return image;
-  }
-  EXPECT_EQ(png.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
-  png.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << png.message;
-    return image;
-  }
-  image = platform::Image(static_cast<int>(png.width), static_cast<int>(png.height));
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    image.pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  }
-  return image;
 }
 
 TEST(PngShot, NamesHaveSixDigits) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "png_reader.h"
 #include "tool_runner.h"
 
 namespace {
@@ -113,6 +114,34 @@ TEST(ReplayTool, SameArgumentsGiveIdenticalTracesAndShots) {
                           dir / "other.csv"});
   ASSERT_EQ(other.status, 0) << other.err;
   EXPECT_NE(ReadFile(dir / "other.csv"), outputs[0][0]);
+}
+
+// The splash's title is drawn without Bold in the first frame and with it from the second. Its face
+// ("Impact") is heavy either way, so Bold emboldens it: the frames differ in the title alone, and
+// the first frame's title is the lighter.
+TEST(ReplayTool, TheSplashTitleIsLighterInTheFirstFrameThanInTheSecond) {
+  SKIP_WITHOUT_PICTURES();
+  TempDir dir;
+  const auto run = RunReplay({"--frames", "2", "--shot", "1,2", "--out", dir.path().string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const platform::Image first = replay_test::ReadPng(dir.path() / "frame-000001.png");
+  const platform::Image second = replay_test::ReadPng(dir.path() / "frame-000002.png");
+  ASSERT_EQ(first.pixels.size(), second.pixels.size());
+  ASSERT_GT(first.width, 0);
+  constexpr int kTitleRows = 40;  // the title's line, at the top
+  int differing = 0, differingBelow = 0;
+  long long firstLit = 0, secondLit = 0;
+  for (std::size_t i = 0; i < first.pixels.size(); ++i) {
+    const bool inTitle = static_cast<int>(i) / first.width < kTitleRows;
+    if (first.pixels[i] != second.pixels[i]) ++(inTitle ? differing : differingBelow);
+    if (inTitle) {
+      firstLit += first.pixels[i] != 0;
+      secondLit += second.pixels[i] != 0;
+    }
+  }
+  EXPECT_GT(differing, 0) << "Bold changed nothing in the title";
+  EXPECT_EQ(differingBelow, 0);
+  EXPECT_LT(firstLit, secondLit);
 }
 
 TEST(ReplayTool, TheSplashLasts2000FramesThenTheFirstSceneFrame) {

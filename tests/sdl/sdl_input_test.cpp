@@ -152,6 +152,59 @@ TEST_F(SdlInputTest, EventsWaitInOrderAcrossPresentationsUntilPolled) {
   EXPECT_EQ(display.Statistics().Summarise().flips, 3);
 }
 
+// The program reads no input during its splash; a click flood then fills the queue, and what the
+// user typed (the space bar that ends the run) or a close request must still get through.
+TEST_F(SdlInputTest, AFullQueueDropsButtonEventsNeverKeysNorCloseRequests) {
+  const Viewport viewport = FitViewport(windowWidth, windowHeight, 640, 480);
+  const int x = viewport.dest.x + viewport.dest.w / 2;
+  const int y = viewport.dest.y + viewport.dest.h / 2;
+  const Image frame(640, 480, 0x00336699);
+  for (std::size_t i = 0; i < SdlInput::kQueueLimit * 3 / 4; ++i) {
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y, 1);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y, 1);
+    if (i % 1000 == 0) display.Present(platform::CompleteFrame(frame));
+  }
+  PushKey(SDLK_SPACE);
+  display.Present(platform::CompleteFrame(frame));
+  for (std::size_t i = 0; i < 100; ++i) PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y, 1);
+  Push(SDL_QUIT);
+  display.Present(platform::CompleteFrame(frame));
+  const std::vector<InputEvent> events = Poll();
+  EXPECT_LE(events.size(), SdlInput::kQueueLimit);
+  ASSERT_GE(events.size(), 2U);
+  EXPECT_EQ(events[events.size() - 2].kind, InputEvent::Kind::Key);
+  EXPECT_EQ(events[events.size() - 2].code, ' ');
+  EXPECT_EQ(events.back().kind, InputEvent::Kind::Close);
+  EXPECT_EQ(events.front().kind, InputEvent::Kind::ButtonDown) << "the newest button events were dropped, not the oldest";
+
+  // A queue that holds only keys still takes more of them.
+  for (std::size_t i = 0; i < SdlInput::kQueueLimit + 10; ++i) PushKey(SDLK_a);
+  EXPECT_EQ(Poll().size(), SdlInput::kQueueLimit + 10);
+}
+
+// Each switch between full screen and a window is a round of window-manager traffic: the Alt+Enter
+// presses that arrive together make one switch, or none when they cancel out.
+TEST_F(SdlInputTest, AltEnterPressesTakenTogetherMakeAtMostOneSwitch) {
+  int sizeChanges = 0;
+  const SDL_EventFilter count = [](void* counter, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      ++*static_cast<int*>(counter);
+    }
+    return 0;
+  };
+  SDL_AddEventWatch(count, &sizeChanges);
+  for (const int presses : {1001, 1000}) {
+    SCOPED_TRACE(presses);
+    const Uint32 before = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+    sizeChanges = 0;
+    for (int i = 0; i < presses; ++i) PushKey(SDLK_RETURN, KMOD_LALT);
+    EXPECT_TRUE(Poll().empty());
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != before, presses % 2 == 1);
+    EXPECT_LE(sizeChanges, 2);
+  }
+  SDL_DelEventWatch(count, &sizeChanges);
+}
+
 TEST_F(SdlInputTest, AFrameOfTheWrongSizeIsRefused) {
   EXPECT_THROW(display.Present(platform::CompleteFrame(Image(320, 240))), PlatformError);
 }

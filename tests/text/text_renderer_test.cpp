@@ -190,6 +190,9 @@ TEST(TextRenderer, BoldIsHeavierWithTheBoldFaceOrSyntheticBold) {
   };
   EXPECT_NE(text.ResolveFace("Veranda", true), text.ResolveFace("Veranda", false));
   EXPECT_GT(weight(Font("Veranda", 10, true)), weight(Font("Veranda", 10, false)) * 11 / 10);
+  // Impact is a heavy face either way; Bold on it has no heavier face to take and is emboldened.
+  EXPECT_EQ(text.ResolveFace("Impact", true), text.ResolveFace("Impact", false));
+  EXPECT_GT(weight(Font("Impact", 20, true)), weight(Font("Impact", 20, false)) * 11 / 10);
   // A family without a bold face gets SDL_ttf's emboldening of its regular face.
   const std::string mono = text.ResolveFace("Noto Mono", false);
   if (mono.find("NotoMono") == std::string::npos) GTEST_SKIP() << "Noto Mono is not installed: " << mono;
@@ -236,9 +239,9 @@ TEST(TextRenderer, SameLineRasterisesOnceWhateverItsColour) {
     text.Draw(img, 5, 5, c.line, c.font, kRed);
     EXPECT_EQ(text.RasterisedLines(), expected);
   }
-  // Impact is heavy whether Bold is on or off (the splash's first frame has it off): one line.
+  // Impact without Bold (the splash's first frame) is the same heavy face, not emboldened: a line of its own.
   text.Draw(scratch, 5, 5, "Korvel = 1", Font("Impact", 16, false), kRed);
-  EXPECT_EQ(text.RasterisedLines(), expected);
+  EXPECT_EQ(text.RasterisedLines(), ++expected);
   text.ClearLineCache();
   EXPECT_EQ(text.CachedLines(), 0u);
   text.Draw(red, 5, 5, "Korvel = 1", badge, kRed);

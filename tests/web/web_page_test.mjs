@@ -59,32 +59,40 @@ function compare(actual, expected) {
   return { differing, first };
 }
 
-// The page's deterministic mode against korvel-replay: the first splash frame, the first scene
-// frame, and frames after a real click on the hotspot made while the page waited at the first
-// scene frame (the replay's script clicks after the same flip). The click must change the picture,
-// so that the comparison would see a page that lost it.
+// The page's deterministic mode against korvel-replay: splash frames, the first scene frame, frames
+// after a real click on the hotspot made while the page waited at the first scene frame, and after
+// a real double click later (the replay's script clicks after the same flips), past the babe's kick.
+// Each gesture must change the picture, so that the comparison would see a page that lost it.
 async function deterministic(pageDir, replay, outDir) {
-  const clickAfter = kSplashFlips + 1;
-  const shots = [1, 1000, clickAfter, clickAfter + 1, clickAfter + 2, clickAfter + 10, clickAfter + 100];
+  const clickAfter = kSplashFlips + 1, doubleAfter = kSplashFlips + 101;
+  const shots = [1, 1000, clickAfter, clickAfter + 1, clickAfter + 2, clickAfter + 10, doubleAfter,
+                 doubleAfter + 1, doubleAfter + 10, doubleAfter + 100, doubleAfter + 200];
   const last = shots[shots.length - 1];
-  mkdirSync(join(outDir, "click"), { recursive: true });
+  const changed = [clickAfter + 10, doubleAfter + 10];
+  mkdirSync(join(outDir, "gestures"), { recursive: true });
+  mkdirSync(join(outDir, "click-only"), { recursive: true });
   mkdirSync(join(outDir, "plain"), { recursive: true });
-  const withClick = runReplay(replay, join(outDir, "click"), last, shots, `${clickAfter} click\n`);
-  const withoutClick = runReplay(replay, join(outDir, "plain"), last, [clickAfter + 10], null);
-  check(compare(withClick(clickAfter + 10).rgb, withoutClick(clickAfter + 10)).differing > 0,
+  const withGestures = runReplay(replay, join(outDir, "gestures"), last, shots,
+    `${clickAfter} click\n${doubleAfter} dblclick\n`);
+  const clickOnly = runReplay(replay, join(outDir, "click-only"), last, changed, `${clickAfter} click\n`);
+  const plain = runReplay(replay, join(outDir, "plain"), last, changed, null);
+  check(compare(clickOnly(changed[0]).rgb, plain(changed[0])).differing > 0,
     "the scripted click changes nothing in the replay's frame: the comparison could not see a lost click");
+  check(compare(withGestures(changed[1]).rgb, clickOnly(changed[1])).differing > 0,
+    "the scripted double click changes nothing in the replay's frame: the comparison could not see it lost");
 
-  // 800 x 600 is no whole multiple of the picture: the click goes through the scaled view.
+  // 800 x 600 is no whole multiple of the picture: the gestures go through the scaled view.
   await withPage({ width: 800, height: 600 }, pageDir, async (page, url) => {
     await page.goto(`${url}?deterministic=1&pause=${shots.join(",")}`);
     for (const flip of shots) {
       await page.waitFor(`korvelPage.pausedAt === ${flip}`, 120000, `the page to wait at flip ${flip}`);
-      const { differing, first } = compare(await page.framePixels(), withClick(flip));
+      const { differing, first } = compare(await page.framePixels(), withGestures(flip));
       check(differing === 0, `flip ${flip}: ${differing} pixels differ from korvel-replay's, the first at ${first}`);
       console.log(`flip ${flip}: equal to korvel-replay's, pixel for pixel`);
-      if (flip === clickAfter) {
+      if (flip === clickAfter || flip === doubleAfter) {
         const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);
         await page.click(x, y);
+        if (flip === doubleAfter) await page.click(x, y, 2);
       }
       await page.evaluate("korvelPage.resume()");
     }

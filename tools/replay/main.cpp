@@ -1,4 +1,6 @@
 // korvel-replay: the demo's own code on the headless back-end, with scripted input, a trace and shots.
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "platform/error.h"
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
+#include "replay/interrupt.h"
 #include "replay/replay_observer.h"
 #include "replay/replay_options.h"
 #include "replay/replay_script.h"
@@ -31,38 +34,18 @@ int Refuse(const std::string& why) {
   return kStatusBadArguments;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "it is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    why = "read error";
-    return false;
-  }
-  text = buffer.str();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   replay::ReplayOptions options;
   const cli::Program program = replay::ReplayProgram(options);
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
+  replay::InstallInterruptHandlers();
 
   std::vector<replay::ScriptLine> script;
   if (options.scriptPath) {
     std::string text, why;
-    if (!ReadWholeFile(*options.scriptPath, text, why)) {
+    if (!replay::ReadScriptFile(*options.scriptPath, text, why)) {
       return Refuse("cannot read the script " + *options.scriptPath + ": " + why);
     }
     replay::ScriptResult result = replay::ParseScript(text);
@@ -120,8 +103,13 @@ int main(int argc, char** argv) {
         std::cerr << "korvel-replay: the run returned without ending\n";
         status = 1;
       }
-    } catch (const replay::ReplayStop&) {
+    } catch (const replay::ReplayStop& stop) {
       status = 0;
+      if (stop.signal != 0) {
+        std::cerr << "korvel-replay: stopped by " << (stop.signal == SIGINT ? "SIGINT" : "SIGTERM") << " after "
+                  << observer.Frames() << " frames\n";
+        status = 128 + stop.signal;
+      }
     } catch (const replay::ReplayOutputFailure& failure) {
       std::cerr << "korvel-replay: " << failure.message << "\n";
       outputFailed = true;

@@ -23,8 +23,14 @@ struct PngErrorState {
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
+  // libpng says only "Write Error"; the failed write's errno (EFBIG, ENOSPC) says why.
+  const int error = errno;
   auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
-  std::snprintf(state->message, sizeof state->message, "%s", message);
+  if (error != 0) {
+    std::snprintf(state->message, sizeof state->message, "%s", std::strerror(error));
+  } else {
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+  }
   png_longjmp(png, 1);
 }
 
@@ -57,9 +63,11 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+    std::remove(path.c_str());  // no partial picture is left behind
     why = std::string("cannot write ") + path + ": " + errorState.message;
     return false;
   }
+  errno = 0;
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -84,7 +92,10 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
     ok = false;
     err = errno;
   }
-  if (!ok) why = "cannot write " + path + ": " + std::strerror(err ? err : EIO);
+  if (!ok) {
+    std::remove(path.c_str());
+    why = "cannot write " + path + ": " + std::strerror(err ? err : EIO);
+  }
   return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "headless/headless_platform.h"
+#include "replay/interrupt.h"
 #include "shell/korvel_order.h"
 
 namespace replay {
@@ -126,6 +127,7 @@ void ReplayObserver::OnFlip(const platform::Image& shown) {
   ballDst_.reset();
   ballSrc_.reset();
 
+  if (const int signal = InterruptSignal(); signal != 0) throw ReplayStop{signal};
   if (settings_.stopAfter && frames_ >= *settings_.stopAfter) throw ReplayStop{};
 }
 

@@ -18,9 +18,12 @@ class Korvel_Order;
 
 namespace replay {
 
-// Thrown from a flip once the requested number of flips has been made. Deliberately not derived
+// Thrown from a flip once the requested number of flips has been made, or SIGINT or SIGTERM has
+// come. Deliberately not derived
 // from std::exception, so that no error trap of the system catches it.
-struct ReplayStop {};
+struct ReplayStop {
+  int signal = 0;  // SIGINT or SIGTERM when a signal asked for the stop
+};
 
 // Thrown from a flip when the trace or a picture cannot be written; not a std::exception either.
 struct ReplayOutputFailure {

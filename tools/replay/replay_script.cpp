@@ -1,8 +1,15 @@
 // Parsing of input scripts and their translation into the headless back-end's scheduled events.
 #include "replay/replay_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
+#include "cli/option_parser.h"
 #include "headless/headless_platform.h"
 #include "replay/shot_list.h"
 #include "shell/korvel_order.h"
@@ -26,7 +33,61 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
+std::string Quoted(std::string_view field) { return "\"" + Excerpt(field) + "\""; }
+
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+  return "it is not a regular file";
+}
+
 }  // namespace
+
+std::string Excerpt(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return cli::Printable(text);
+  return cli::Printable(text.substr(0, kLongest)) + "...";
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& why) {
+  // Non-blocking: opening a FIFO must not wait for a writer that may never come.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = NotRegular(st.st_mode);
+    ok = false;
+  }
+  text.clear();
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = std::strerror(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) {
+      // Checked as it is read: the file may grow after fstat.
+      why = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB, far more than a script needs";
+      ok = false;
+    } else {
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  close(fd);
+  if (!ok) text.clear();
+  return ok;
+}
 
 ScriptResult ParseScript(std::string_view text) {
   ScriptResult result;
@@ -52,9 +113,9 @@ ScriptResult ParseScript(std::string_view text) {
     ScriptLine parsed;
     parsed.lineNumber = lineNumber;
     std::string_view frameText = fields[0];
-    if (frameText.starts_with("-")) return refuse("the frame number " + std::string(frameText) + " is negative");
+    if (frameText.starts_with("-")) return refuse("the frame number " + Excerpt(frameText) + " is negative");
     auto frame = ParseDecimal(frameText, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-    if (!frame) return refuse("\"" + std::string(frameText) + "\" is not a frame number");
+    if (!frame) return refuse(Quoted(frameText) + " is not a frame number");
     parsed.frame = static_cast<std::int64_t>(*frame);
     if (fields.size() < 2) return refuse("an event is missing after the frame number");
 
@@ -73,15 +134,14 @@ ScriptResult ParseScript(std::string_view text) {
       wanted = 3;
       if (fields.size() < 3) return refuse("key needs a character code (0 to 32767)");
       auto code = ParseDecimal(fields[2], 32767);
-      if (!code) return refuse("\"" + std::string(fields[2]) + "\" is not a character code (0 to 32767)");
+      if (!code) return refuse(Quoted(fields[2]) + " is not a character code (0 to 32767)");
       parsed.code = static_cast<int>(*code);
     } else {
-      return refuse("unknown event \"" + std::string(event) +
-                    "\" (click, dblclick, dblclick-part, key CODE, close)");
+      return refuse("unknown event " + Quoted(event) + " (click, dblclick, dblclick-part, key CODE, close)");
     }
     if (fields.size() > wanted) {
       return refuse(std::string(event) + " takes " + (wanted == 2 ? "no argument" : "one argument") +
-                    ", but \"" + std::string(fields[wanted]) + "\" follows");
+                    ", but " + Quoted(fields[wanted]) + " follows");
     }
     result.lines.push_back(parsed);
   }

@@ -37,6 +37,18 @@ struct ScriptResult {
   std::string error;              // why it was refused
 };
 
+// Scripts are short (a line an event): more than this is refused rather than read.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
+// Reads a script file: a regular file of at most kMaxScriptBytes. Anything else (a directory, a
+// FIFO, a device such as /dev/zero, a larger file) is refused without blocking or reading it all;
+// false with the reason in `why`.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& why);
+
+// At most a few dozen characters of `text`, control characters escaped, "..." where it was cut:
+// what a message quotes of a field it refuses.
+std::string Excerpt(std::string_view text);
+
 // Parses a script: one event a line, "FRAME EVENT [ARG]", fields separated by spaces or tabs,
 // "#" starting a comment anywhere, blank lines allowed. The first malformed line (unknown event,
 // missing or extra argument, bad or negative number) is refused with its number.

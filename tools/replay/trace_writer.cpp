@@ -1,6 +1,10 @@
 // Formatting and buffered writing of the per-flip CSV trace.
 #include "replay/trace_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -85,9 +89,20 @@ TraceWriter::~TraceWriter() {
 
 bool TraceWriter::Open(const std::string& path, std::string& why) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
+  // Non-blocking only to open: a FIFO without a reader fails with ENXIO instead of waiting.
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot write the trace " + path + ": " +
+          (errno == ENXIO ? std::string("it is a FIFO that no process reads") : std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  regular_ = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = fdopen(fd, "wb");
   if (!file_) {
     why = "cannot write the trace " + path + ": " + std::strerror(errno);
+    close(fd);
     return false;
   }
   // glibc ignores the size unless it is handed the buffer itself.
@@ -96,28 +111,40 @@ bool TraceWriter::Open(const std::string& path, std::string& why) {
   line_.reserve(512);
   line_ = TraceHeader();
   line_.push_back('\n');
-  failed_ = std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size();
+  Put();
   return true;
+}
+
+void TraceWriter::Put() {
+  errno = 0;
+  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) {
+    failed_ = true;
+    error_ = errno != 0 ? errno : EIO;
+  }
 }
 
 bool TraceWriter::Write(const TraceRow& row) {
   if (!file_ || failed_) return false;
   line_.clear();  // keeps its capacity: no allocation per row
   AppendTraceRow(line_, row);
-  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) failed_ = true;
+  Put();
   return !failed_;
 }
 
 bool TraceWriter::Close(std::string& why) {
   if (!file_) return true;
+  errno = 0;
   bool ok = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
-  int err = errno;
+  int err = failed_ ? error_ : errno;
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
     err = errno;
   }
   file_ = nullptr;
-  if (!ok) why = "cannot write the trace " + path_ + ": " + std::strerror(err ? err : EIO);
+  if (!ok) {
+    why = "cannot write the trace " + path_ + ": " + std::strerror(err ? err : EIO);
+    if (regular_ && std::remove(path_.c_str()) == 0) why += " (the partial trace was removed)";
+  }
   return ok;
 }
 

@@ -46,18 +46,25 @@ class TraceWriter {
   TraceWriter& operator=(const TraceWriter&) = delete;
 
   // Creates or truncates `path` and writes the header; false with the reason in `why` on failure.
+  // A FIFO that no process reads is refused at once rather than waited on.
   bool Open(const std::string& path, std::string& why);
   // False once a write has failed.
   bool Write(const TraceRow& row);
-  // Flushes and closes; false with the reason when anything written could not be stored.
+  // Flushes and closes; false with the reason (the first failure's errno, such as EFBIG or ENOSPC)
+  // when anything written could not be stored. A regular file that failed is removed, so no
+  // partial trace is left behind.
   bool Close(std::string& why);
 
  private:
+  void Put();  // line_ to the file, noting the first failure
+
   std::vector<char> buffer_;  // the file's buffer; outlives every write, freed after fclose
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string line_;
   bool failed_ = false;
+  int error_ = 0;        // errno of the first failed write
+  bool regular_ = false; // the trace is a regular file (not a FIFO or a device): removable
 };
 
 }  // namespace replay

@@ -1,6 +1,9 @@
 // SDL events become neutral input events at this one edge, and wait in order until polled.
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+
 #include "sdl/sdl_platform.h"
 
 namespace platform {
@@ -29,8 +32,15 @@ int CharacterCode(std::int32_t keycode, std::uint16_t modifiers) {
   return 0;
 }
 
+SdlInput::SdlInput(SdlDisplay& display) : display_(display) {
+  // SDL grabs the pointer at each press and lets go at each release, two X round trips a button
+  // event: a click flood would stall the frames. A press and its release outside the window mean
+  // nothing to the program anyway.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+}
+
 bool SdlInput::PollEvent(InputEvent& event) {
-  Pump();
+  Take();
   if (queue_.empty()) return false;
   event = queue_.front();
   queue_.pop_front();
@@ -38,18 +48,52 @@ bool SdlInput::PollEvent(InputEvent& event) {
 }
 
 bool SdlInput::CloseRequested() {
-  Pump();
+  Take();
   return closeRequested_;
 }
 
-void SdlInput::Pump() {
+void SdlInput::Pump() { Take(); }
+
+void SdlInput::Take() {
   if (!display_.Connected()) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Translate(event);
+  // One pump of the window system, then SDL's queue in batches (SDL_PollEvent would pump again for
+  // every event).
+  SDL_PumpEvents();
+  std::array<SDL_Event, 64> events;
+  for (;;) {
+    const int got = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                                   SDL_LASTEVENT);
+    for (int i = 0; i < got; ++i) Translate(events[static_cast<std::size_t>(i)]);
+    if (got < static_cast<int>(events.size())) break;
+  }
+  if (togglePending_) {
+    togglePending_ = false;
+    display_.ToggleFullScreen();
+  }
 }
 
+namespace {
+
+bool IsButton(const InputEvent& event) {
+  return event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::ButtonUp;
+}
+
+}  // namespace
+
 void SdlInput::Queue(const InputEvent& event) {
-  if (queue_.size() < kQueueLimit) queue_.push_back(event);
+  if (queue_.size() < kQueueLimit) {
+    queue_.push_back(event);
+    return;
+  }
+  if (IsButton(event)) return;
+  // A key or a close request: the oldest pending button event makes room for it.
+  const auto oldest = std::find_if(queue_.begin(), queue_.end(), IsButton);
+  if (oldest != queue_.end()) {
+    queue_.erase(oldest);
+  } else if (queue_.size() >= kHardLimit) {
+    return;
+  }
+  queue_.push_back(event);
 }
 
 void SdlInput::Translate(const SDL_Event& event) {
@@ -72,7 +116,7 @@ void SdlInput::Translate(const SDL_Event& event) {
       const SDL_Keysym& key = event.key.keysym;
       if ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
         // Alt+Enter belongs to the platform: the program never sees it.
-        if (event.key.repeat == 0) display_.ToggleFullScreen();
+        if (event.key.repeat == 0) togglePending_ = !togglePending_;
         break;
       }
       // Held keys repeat, as they do for a window's key-press handler.

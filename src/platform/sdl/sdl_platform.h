@@ -120,22 +120,29 @@ int CharacterCode(std::int32_t keycode, std::uint16_t modifiers);
 // SDL events become neutral input events here, in arrival order, and wait until polled.
 class SdlInput final : public InputSource, public EventPump {
  public:
-  explicit SdlInput(SdlDisplay& display) : display_(display) {}
+  explicit SdlInput(SdlDisplay& display);
 
   bool PollEvent(InputEvent& event) override;
   bool CloseRequested() override;
   void Pump() override;
 
-  // More pending events than this are dropped (a close request is never lost: it is a flag too).
+  // Pending button events beyond this many are dropped. Keys and close requests are never dropped
+  // for a button event: they take the place of the oldest pending one, or, with none pending, go
+  // beyond the limit up to kHardLimit (some 24 MB of keys).
   static constexpr std::size_t kQueueLimit = 10000;
+  static constexpr std::size_t kHardLimit = std::size_t{1} << 20;
 
  private:
+  // Everything SDL has received, translated in one go; the Alt+Enter presses among them make at
+  // most one full-screen toggle (an even number cancel out), so a flood of them costs one switch.
+  void Take();
   void Translate(const SDL_Event& event);
   void Queue(const InputEvent& event);
 
   SdlDisplay& display_;
   std::deque<InputEvent> queue_;
   bool closeRequested_ = false;
+  bool togglePending_ = false;
 };
 
 // Milliseconds on the monotonic clock, reduced modulo 2^32.

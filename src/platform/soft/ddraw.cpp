@@ -134,6 +134,9 @@ void DirectDrawSurface7::SetForeColor(std::uint32_t colour) { foreColour_ = colo
 void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool centred) {
   // Only left-aligned text is offered; drawing centred text at the wrong place would be silent.
   if (centred) throw PlatformError("DrawText: centred text is not supported");
+  // Drawing may wait for the fonts to load and answer a close request meanwhile, which ends the run
+  // and releases every surface: this reference keeps this one alive until DrawText has unwound.
+  Surface self = shared_from_this();
   InvalidateCaches();
   Settle();
   text_.Draw(*pixels_, x, y, text, font_, BgrToRgb(foreColour_));
@@ -271,7 +274,11 @@ DirectX7::~DirectX7() = default;
 DirectDraw DirectX7::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError("DirectDrawCreate: only the default display driver is offered");
   platform_.display.Connect();
-  if (!text_) text_ = std::make_unique<TextRenderer>();
+  if (!text_) {
+    text_ = std::make_unique<TextRenderer>();
+    // A font load that never ends must not keep the run from ending when it is asked to.
+    text_->WhileWaitingForFonts([&window = platform_.window] { window.HandleCloseRequest(); });
+  }
   return std::make_shared<DirectDraw7>(platform_, *text_);
 }
 

@@ -1,12 +1,17 @@
 // Face names to font files: our compiled-in aliases, then fontconfig, checked and with a fallback.
 #include "text/font_match.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/error.h"
@@ -15,6 +20,29 @@ namespace platform {
 namespace {
 
 constexpr const char* kFallbackFamily = "DejaVu Sans";
+// Address space fontconfig must find free before it loads under a memory limit: its load takes
+// under 1 MB here, and the room leaves it several times that.
+constexpr std::size_t kFontConfigRoom = 8u << 20;
+
+// A lack of descriptors or memory that fontconfig met while loading (errno as its last call left it),
+// so that "no face" can be told from "no room to open one".
+std::atomic<int> loadShortage{0};
+
+// Whether `bytes` of address space can still be had: mapped, never touched, and given back.
+bool RoomFor(std::size_t bytes) {
+  void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, bytes);
+  return true;
+}
+
+// A shortage that makes faces impossible to open now: no descriptor free, or no memory to speak of.
+int ShortageNow() {
+  const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IsResourceShortage(errno) ? errno : 0;
+  close(fd);
+  return RoomFor(1u << 20) ? 0 : ENOMEM;
+}
 
 struct Alias {
   const char* name;  // normalised
@@ -45,11 +73,21 @@ struct ConfigDeleter {
   void operator()(FcConfig* c) const { FcConfigDestroy(c); }
 };
 
+FcConfig* LoadConfig() {
+  const std::string failed = "fontconfig: cannot load its configuration and font list";
+  if (UnderMemoryLimit() && !RoomFor(kFontConfigRoom)) throw PlatformError(failed + ": " + ResourceShortage(ENOMEM));
+  errno = 0;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  const int error = errno;
+  if (IsResourceShortage(error)) loadShortage = error;
+  if (config == nullptr) throw PlatformError(failed + (IsResourceShortage(error) ? ": " + ResourceShortage(error) : ""));
+  return config;
+}
+
 // Our own configuration, loaded once per process and released at exit (fontconfig's implicit
-// default one is never released).
+// default one is never released). A failed load is tried again by the next call.
 FcConfig* Config() {
-  static const std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-  if (!config) throw PlatformError("fontconfig: cannot load its configuration and font list");
+  static const std::unique_ptr<FcConfig, ConfigDeleter> config(LoadConfig());
   return config.get();
 }
 
@@ -81,9 +119,12 @@ bool ReportsFamily(FcPattern* match, const std::string& family, std::string& rep
 
 // Asks fontconfig for one family; an empty family accepts whatever fontconfig likes best. Gives
 // false when fontconfig substitutes another family, or a face we could not draw Latin text with.
-bool Query(const std::string& family, bool bold, bool italic, MatchedFace& out) {
+bool Query(const std::string& family, bool bold, bool italic, MatchedFace& out, int& shortage) {
   PatternPtr pattern(FcPatternCreate());
-  if (!pattern) return false;
+  if (!pattern) {
+    shortage = ENOMEM;
+    return false;
+  }
   FcPatternAddString(pattern.get(), FC_FAMILY,
                      reinterpret_cast<const FcChar8*>(family.empty() ? "sans-serif" : family.c_str()));
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -151,6 +192,30 @@ std::vector<FaceCandidate> FaceCandidates(const std::string& name) {
 
 void LoadFontConfig() { Config(); }
 
+bool UnderMemoryLimit() {
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
+}
+
+bool IsResourceShortage(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+std::string ResourceShortage(int error) {
+  const std::string what = std::strerror(error);
+  switch (error) {
+    case EMFILE:
+      return what + " (EMFILE: the process has no file descriptor free; see ulimit -n)";
+    case ENFILE:
+      return what + " (ENFILE: the system has no file descriptor free)";
+    case ENOMEM:
+      return what + " (ENOMEM: out of memory; see ulimit -v)";
+    default:
+      return what;
+  }
+}
+
 namespace {
 
 std::atomic<FaceReport> faceReport{nullptr};
@@ -165,15 +230,26 @@ MatchedFace Reported(const std::string& name, bool bold, bool italic, const Matc
 void ReportMatchedFaces(FaceReport report) { faceReport.store(report); }
 
 MatchedFace MatchFace(const std::string& name, bool bold, bool italic, const FaceCheck& usable) {
+  int shortage = 0;
+  const auto usableFace = [&](const MatchedFace& face) {
+    if (!usable) return true;
+    errno = 0;
+    if (usable(face)) return true;
+    if (shortage == 0 && IsResourceShortage(errno)) shortage = errno;
+    return false;
+  };
   MatchedFace face;
   for (const FaceCandidate& candidate : FaceCandidates(name)) {
-    if (Query(candidate.family, bold || candidate.heavy, italic, face) && (!usable || usable(face))) {
+    if (Query(candidate.family, bold || candidate.heavy, italic, face, shortage) && usableFace(face)) {
       face.heavy = candidate.heavy;
       return Reported(name, bold, italic, face);
     }
   }
   // Without even the fallback family installed, any Latin face is better than no text at all.
-  if (Query("", bold, italic, face) && (!usable || usable(face))) return Reported(name, bold, italic, face);
+  if (Query("", bold, italic, face, shortage) && usableFace(face)) return Reported(name, bold, italic, face);
+  if (shortage == 0) shortage = loadShortage;
+  if (shortage == 0) shortage = ShortageNow();
+  if (shortage != 0) throw PlatformError("font \"" + name + "\": no face can be opened: " + ResourceShortage(shortage));
   throw PlatformError("font \"" + name + "\": fontconfig finds no scalable face with Latin letters");
 }
 

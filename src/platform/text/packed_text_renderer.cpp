@@ -49,6 +49,9 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
   BlendCoverage(dst, x + line->dx, y + line->dy, line->coverage, rgb);
 }
 
+// The pack is in memory from the start: drawing never waits for fonts.
+void TextRenderer::WhileWaitingForFonts(std::function<void()> /*poll*/) {}
+
 // Nothing is rasterised here: every line was rasterised when the pack was made.
 std::uint64_t TextRenderer::RasterisedLines() const { return 0; }
 

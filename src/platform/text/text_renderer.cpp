@@ -4,7 +4,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <system_error>
 #include <string>
@@ -49,6 +53,31 @@ std::string TtfError() {
   return message != nullptr && *message != '\0' ? message : "unknown SDL_ttf error";
 }
 
+// Our own style bit beside SDL_ttf's: synthetic bold by overstriking, the line drawn again a pixel
+// or more to the right of itself, as synthetic bold has always looked on bitmap displays.
+constexpr int kOverstrike = 0x100;
+
+// About a 24th of the em, and at least one pixel: FreeType's own emboldening strength.
+int OverstrikeColumns(int quarterPoints) {
+  const int pixelEm = quarterPoints * static_cast<int>(kQuarterDpi) / 72;
+  return std::max(1, (pixelEm + 12) / 24);
+}
+
+// `alpha` (width x height) overstruck `columns` times: each pixel takes the greatest coverage of
+// itself and the `columns` pixels to its left. The line grows by `columns`.
+std::vector<std::uint8_t> Overstruck(const std::vector<std::uint8_t>& alpha, int width, int height, int columns) {
+  const std::size_t wider = static_cast<std::size_t>(width + columns);
+  std::vector<std::uint8_t> out(wider * static_cast<std::size_t>(height), 0);
+  for (int row = 0; row < height; ++row) {
+    const std::uint8_t* src = alpha.data() + static_cast<std::size_t>(row) * width;
+    std::uint8_t* dst = out.data() + static_cast<std::size_t>(row) * wider;
+    for (int col = 0; col < width; ++col) {
+      for (int j = 0; j <= columns; ++j) dst[col + j] = std::max(dst[col + j], src[col]);
+    }
+  }
+  return out;
+}
+
 int QuarterPoints(float size) {
   const float quarters = size * 4.0f;
   // Checked before rounding, so that NaN, infinities and huge values never reach lround.
@@ -84,9 +113,13 @@ struct TextRenderer::Impl {
   // whatever the program does between making the renderer and drawing its first text. A failure
   // is left for the first face match to raise.
   std::future<void> fontConfigLoad;
+  std::function<void()> whileWaiting;
 
   Impl() {
     if (TTF_Init() != 0) throw PlatformError("SDL_ttf: TTF_Init failed: " + TtfError());
+    // Under a memory limit fontconfig loads alone, when the first face is matched: beside other
+    // allocations it could meet a failing malloc, which it does not survive.
+    if (UnderMemoryLimit()) return;
     try {
       fontConfigLoad = std::async(std::launch::async, [] {
         try {
@@ -115,7 +148,12 @@ struct TextRenderer::Impl {
     FaceRequest request{FaceNameKey(name), bold, italic};
     auto it = faceOf.find(request);
     if (it != faceOf.end()) return it->second;
-    if (fontConfigLoad.valid()) fontConfigLoad.get();
+    if (fontConfigLoad.valid()) {
+      while (fontConfigLoad.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        if (whileWaiting) whileWaiting();
+      }
+      fontConfigLoad.get();
+    }
     // A face counts only when SDL_ttf can open its file; otherwise the next candidate is tried.
     MatchedFace face = MatchFace(name, bold, italic, [](const MatchedFace& f) {
       TTF_Font* probeFont = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
@@ -137,11 +175,15 @@ struct TextRenderer::Impl {
     return resolved;
   }
 
-  // Style bits for SDL_ttf: synthetic bold or italic only where the face itself lacks them.
+  // Style bits for SDL_ttf: synthetic bold or italic only where the face itself lacks them. A heavy
+  // alias's face is already its family's heaviest: its regular weight is that face as it is, and a
+  // bold request on it is emboldened, as a bold request on a face with no heavier weight always is.
   int Style(Resolved resolved, const TextFont& font) const {
     const MatchedFace& f = faces[static_cast<std::size_t>(resolved.face)];
     int style = TTF_STYLE_NORMAL;
-    if ((font.Bold || resolved.heavy) && !f.bold) style |= TTF_STYLE_BOLD;
+    const bool embolden = resolved.heavy ? font.Bold || !f.bold : font.Bold && !f.bold;
+    // SDL_ttf emboldens only faces that are not bold already; a bold face is overstruck instead.
+    if (embolden) style |= f.bold ? kOverstrike : TTF_STYLE_BOLD;
     if (font.Italic && !f.italic) style |= TTF_STYLE_ITALIC;
     if (font.Underline) style |= TTF_STYLE_UNDERLINE;
     return style;
@@ -153,14 +195,19 @@ struct TextRenderer::Impl {
     if (it != fonts.end()) return it->second;
     if (fonts.size() >= kMaxOpenFonts) CloseFonts();
     const MatchedFace& f = faces[static_cast<std::size_t>(face)];
+    errno = 0;
     TTF_Font* font = TTF_OpenFontIndexDPI(f.file.c_str(), quarterPoints, f.index, kQuarterDpi, kQuarterDpi);
-    if (font == nullptr) throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " + TtfError());
-    TTF_SetFontStyle(font, style);
+    if (font == nullptr) {
+      const int error = errno;
+      throw PlatformError("font file " + f.file + ": SDL_ttf cannot open it: " +
+                          (IsResourceShortage(error) ? ResourceShortage(error) : TtfError()));
+    }
+    TTF_SetFontStyle(font, style & ~kOverstrike);
     fonts.emplace(key, font);
     return font;
   }
 
-  TextCoverage Rasterise(TTF_Font* font, const std::string& text, const std::string& file) {
+  TextCoverage Rasterise(TTF_Font* font, const std::string& text, const std::string& file, int overstrike) {
     const SDL_Color white{255, 255, 255, 255};
     SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), white));
     if (!rendered) {
@@ -187,6 +234,7 @@ struct TextRenderer::Impl {
       for (int col = 0; col < width; ++col) out[col] = static_cast<std::uint8_t>(src[col] >> 24);
     }
     if (SDL_MUSTLOCK(rendered.get())) SDL_UnlockSurface(rendered.get());
+    if (overstrike > 0) return MakeCoverage(width + overstrike, height, Overstruck(alpha, width, height, overstrike));
     return MakeCoverage(width, height, std::move(alpha));
   }
 };
@@ -209,12 +257,16 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
   const TextCoverage* line = impl_->lines.Find(key);
   if (line == nullptr) {
     TTF_Font* ttf = impl_->Font(face, quarterPoints, style);
-    TextCoverage coverage = impl_->Rasterise(ttf, text, impl_->faces[static_cast<std::size_t>(face)].file);
+    const int overstrike = (style & kOverstrike) != 0 ? OverstrikeColumns(quarterPoints) : 0;
+    TextCoverage coverage =
+        impl_->Rasterise(ttf, text, impl_->faces[static_cast<std::size_t>(face)].file, overstrike);
     ++impl_->rasterised;
     line = &impl_->lines.Insert(key, std::move(coverage));
   }
   BlendCoverage(dst, x, y, *line, rgb);
 }
+
+void TextRenderer::WhileWaitingForFonts(std::function<void()> poll) { impl_->whileWaiting = std::move(poll); }
 
 std::uint64_t TextRenderer::RasterisedLines() const { return impl_->rasterised; }
 

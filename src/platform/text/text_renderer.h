@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,11 @@ class TextRenderer {
   // coverage serves every colour), then served from the cache. Empty text draws nothing. Raises
   // PlatformError when no face can be opened, the size is not 0.25 to 1000 pt, or SDL_ttf fails.
   void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
+
+  // Called every few milliseconds while Draw waits for fontconfig's configuration and font list to
+  // load (a font path can block for ever: a FIFO, a hung network share). The owner answers close
+  // requests from it; it may end the run and never return.
+  void WhileWaitingForFonts(std::function<void()> poll);
 
   // How many lines have been rasterised so far (cache misses); lets tests and benchmarks see that a
   // steady frame rasterises nothing.

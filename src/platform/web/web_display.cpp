@@ -22,10 +22,10 @@ EM_JS(void, korvel_page_output_size, (int* out), {
 });
 EM_JS(void, korvel_page_present,
       (const std::uint8_t* rgba, int width, int height, int destX, int destY, int destW, int destH, int wholeScale,
-       int upscale, double flip),
+       int upscale, int filter, double flip),
       {
         korvelPage.present(HEAPU8.buffer, rgba, width, height,
-                           {x : destX, y : destY, w : destW, h : destH, wholeScale : wholeScale, upscale : upscale},
+                           {x : destX, y : destY, w : destW, h : destH, wholeScale : wholeScale, upscale : upscale, filter : filter},
                            flip);
       });
 EM_JS(int, korvel_page_paused, (), { return korvelPage.isPaused() ? 1 : 0; });
@@ -97,12 +97,13 @@ void WebDisplay::Present(const PresentedFrame& frame) {
   Convert(frame);
   int output[2] = {0, 0};
   korvel_page_output_size(output);
-  const Viewport viewport = FitViewport(output[0], output[1], width_, height_);
+  const Viewport viewport = FitViewport(output[0], output[1], width_, height_, options_.scale);
   ++flips_;
   korvel_page_present(rgba_.data(), width_, height_, viewport.dest.x, viewport.dest.y, viewport.dest.w,
-                      viewport.dest.h, viewport.wholeScale, viewport.upscale, static_cast<double>(flips_));
+                      viewport.dest.h, viewport.wholeScale, viewport.upscale, static_cast<int>(viewport.filter),
+                      static_cast<double>(flips_));
   Wait();
-  input_.Pump(width_, height_);
+  input_.Pump(width_, height_, options_.scale);
 }
 
 void WebDisplay::Wait() {

@@ -31,7 +31,7 @@ bool WebInput::PollEvent(InputEvent& event) {
 
 bool WebInput::CloseRequested() { return closeRequested_; }
 
-void WebInput::Pump(int width, int height) {
+void WebInput::Pump(int width, int height, ScaleMode scale) {
   int e[9];
   while (korvel_page_next_event(e) != 0) {
     InputEvent event;
@@ -44,7 +44,7 @@ void WebInput::Pump(int width, int height) {
       case kPageUp: {
         // A point in the bars or outside the page reaches nothing, as on the desktop.
         const std::optional<VirtualPoint> point =
-            WindowPointToVirtual(e[2], e[3], e[5], e[6], e[7], e[8], FitViewport(e[7], e[8], width, height), width, height);
+            WindowPointToVirtual(e[2], e[3], e[5], e[6], e[7], e[8], FitViewport(e[7], e[8], width, height, scale), width, height);
         if (!point) continue;
         event = InputEvent{e[0] == kPageDown ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, 0, point->x,
                            point->y, e[4] > 0 ? e[4] : 1};

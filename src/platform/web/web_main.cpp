@@ -21,6 +21,7 @@ EM_JS(double, korvel_page_tick_start, (), { return korvelPage.options.tickStart;
 EM_JS(double, korvel_page_seed, (), { return korvelPage.options.seed; });
 EM_JS(int, korvel_page_pause_count, (), { return korvelPage.options.pauses.length; });
 EM_JS(double, korvel_page_pause_at, (int i), { return korvelPage.options.pauses[i]; });
+EM_JS(void, korvel_page_scale, (char* out, int size), { stringToUTF8(korvelPage.options.scale, out, size); });
 EM_JS(void, korvel_page_ended, (int status, double flips), { korvelPage.ended(status, flips); });
 
 platform::WebOptions PageOptions() {
@@ -31,6 +32,10 @@ platform::WebOptions PageOptions() {
   for (int i = 0, n = korvel_page_pause_count(); i < n; ++i) {
     options.pauses.insert(static_cast<std::int64_t>(korvel_page_pause_at(i)));
   }
+  char scale[16] = {};
+  korvel_page_scale(scale, sizeof scale);
+  // An unknown name keeps the desktop's default.
+  options.scale = platform::ParseScaleMode(scale).value_or(platform::ScaleMode::kSharp);
   return options;
 }
 

@@ -22,6 +22,7 @@ struct WebOptions {
   std::uint32_t tickStart = 1000000;  // deterministic: the virtual clock's first reading
   std::uint64_t seed = 1;             // deterministic: the random source's seed
   std::set<std::int64_t> pauses;      // deterministic: flips after which the page waits for resume()
+  ScaleMode scale = ScaleMode::kSharp;  // how the picture fills the page, as the desktop's modes
 };
 
 // Milliseconds of the page's monotonic clock (performance.now()), reduced modulo 2^32.
@@ -48,8 +49,9 @@ class WebInput final : public InputSource {
  public:
   bool PollEvent(InputEvent& event) override;
   bool CloseRequested() override;
-  // Takes what the page has queued since the last call; `width` x `height` is the virtual screen.
-  void Pump(int width, int height);
+  // Takes what the page has queued since the last call; `width` x `height` is the virtual screen,
+  // shown in the page as `scale` says.
+  void Pump(int width, int height, ScaleMode scale);
 
   static constexpr std::size_t kQueueLimit = 10000;
 

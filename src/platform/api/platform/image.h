@@ -34,9 +34,9 @@ struct PixelAllocator {
     const std::size_t bytes = n * sizeof(T);
     return static_cast<T*>(::operator new(bytes, std::align_val_t(PixelAlignmentFor(bytes))));
   }
+  // The unsized form: Clang declares sized deallocation only with -fsized-deallocation.
   void deallocate(T* p, std::size_t n) noexcept {
-    const std::size_t bytes = n * sizeof(T);
-    ::operator delete(p, bytes, std::align_val_t(PixelAlignmentFor(bytes)));
+    ::operator delete(p, std::align_val_t(PixelAlignmentFor(n * sizeof(T))));
   }
   template <typename U>
   bool operator==(const PixelAllocator<U>&) const noexcept { return true; }

@@ -24,6 +24,7 @@
   let layout = "";
   const events = [];
   const kQueueLimit = 10000;
+  const kNearestFilter = 0, kSharpFilter = 1;  // the viewport's filters, in soft/viewport.h's order
 
   // Window size in CSS pixels and output size in device pixels, as the viewport arithmetic takes them.
   function sizes() {
@@ -96,7 +97,8 @@
   }
 
   const page = {
-    options: { deterministic, tickStart: numberParam("tick", 1000000), seed: numberParam("seed", 1), pauses },
+    options: { deterministic, tickStart: numberParam("tick", 1000000), seed: numberParam("seed", 1), pauses,
+               scale: (params.get("scale") || "sharp").slice(0, 15) },
     flips: 0,
     firstFlipAt: null,   // performance.now() at the first flip
     flipTimes: [],       // performance.now() at each of the last flips (bounded)
@@ -116,9 +118,9 @@
 
     // The frame (RGBA bytes at `offset` in the program's memory) goes onto the frame canvas in one
     // copy: the image data is a view of that memory, made again only when the memory has grown.
-    // Shown at a whole multiple, the frame canvas itself is displayed, enlarged by the browser with
-    // nearest filtering; otherwise, as on the desktop, it is enlarged sharply to the next whole
-    // multiple and then reduced linearly.
+    // The filter is the desktop's for the scale mode: nearest (exact at whole multiples) or linear,
+    // the frame canvas itself is displayed and the browser scales it so; sharp, it is enlarged with
+    // nearest filtering to the next whole multiple and then reduced linearly onto the view canvas.
     present(memory, offset, width, height, dest, flip) {
       if (!imageData || imageData.data.buffer !== memory || imageData.data.byteOffset !== offset ||
           imageData.width !== width || imageData.height !== height) {
@@ -130,8 +132,8 @@
       const key = JSON.stringify([dest, dpr]);
       if (key !== layout) {
         layout = key;
-        if (dest.wholeScale > 0) {
-          frame.className = "whole";
+        if (dest.filter !== kSharpFilter) {
+          frame.className = dest.filter === kNearestFilter ? "nearest" : "";
           place(frame, css);
           view.style.display = "none";
         } else {
@@ -143,7 +145,7 @@
           upscaled = dest.upscale > 1 ? new OffscreenCanvas(width * dest.upscale, height * dest.upscale) : null;
         }
       }
-      if (dest.wholeScale === 0) {
+      if (dest.filter === kSharpFilter) {
         let source = frame;
         if (upscaled) {
           const u = upscaled.getContext("2d", { alpha: false });

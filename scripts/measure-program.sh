@@ -1,32 +1,48 @@
 #!/usr/bin/env bash
-# Measures the real program's costs on a private Xvfb server: start-up to the first flip, CPU over
-# 30 s of the scene, flip intervals over 10 s, peak memory, then LoadSurfaces and the headless
-# replay's frame rate. Usage: scripts/measure-program.sh [BUILD_DIR]   (default: build)
-# KORVEL_MEASURE_SCREEN sets the X screen (default 1920x1080x24).
+# Measures the real program's costs on private Xvfb servers: start-up to the first splash flip, CPU
+# of the program and of the X server over 20 s of the scene, frame-start jitter, the exit after the
+# space bar, peak memory; then LoadSurfaces and the headless replay's frame rate.
+#
+# Usage: scripts/measure-program.sh [BUILD_DIR] [OTHER_KORVEL]
+#   BUILD_DIR     the build measured (default: build)
+#   OTHER_KORVEL  another korvel binary measured beside it in the same period, run for run (for
+#                 example an unmodified build); one without KORVEL_FLIP_LOG gets a preloaded probe
+# Environment:
+#   KORVEL_MEASURE_SCREENS  X screens, one run set each (default "640x480x24 1920x1080x24")
+#   KORVEL_MEASURE_RUNS     runs per screen and binary (default 3); medians with min and max
+#   KORVEL_MEASURE_WM       a window manager to run on each server (openbox, xfwm4, ...; default none)
+#   KORVEL_MEASURE_SCENE_S  seconds of the scene the CPU is measured over (default 20)
+#   KORVEL_MEASURE_QUICK=1  only the program, no korvel-bench and no replay
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+other=${2:-}
 bin=$build/bin
-screen=${KORVEL_MEASURE_SCREEN:-1920x1080x24}
+screens=${KORVEL_MEASURE_SCREENS:-640x480x24 1920x1080x24}
+runs=${KORVEL_MEASURE_RUNS:-3}
+wm=${KORVEL_MEASURE_WM:-}
+scene_s=${KORVEL_MEASURE_SCENE_S:-20}
 for tool in "$bin/korvel" "$bin/korvel-replay" "$bin/korvel-bench"; do
   [[ -x $tool ]] || { echo "measure-program: $tool is missing; build first (scripts/build.sh)" >&2; exit 2; }
 done
-command -v Xvfb > /dev/null || { echo "measure-program: Xvfb is not installed" >&2; exit 2; }
+[[ -z $other || -x $other ]] || { echo "measure-program: $other is not an executable" >&2; exit 2; }
+for command in Xvfb xdotool; do
+  command -v "$command" > /dev/null || { echo "measure-program: $command is not installed" >&2; exit 2; }
+done
+[[ -z $wm ]] || command -v "$wm" > /dev/null || { echo "measure-program: $wm is not installed" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid=""
-korvel_pid=""
+run_pids=()
 cleanup() {
-  [[ -n $korvel_pid ]] && kill "$korvel_pid" 2> /dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null || true
+  for pid in "${run_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
   wait 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A probe preloaded into the program notes the wall-clock time of every presented frame: a frame is
-# a renderer present that follows a texture update, which is how the SDL back-end flips.
+# For a binary that does not write KORVEL_FLIP_LOG itself (an older build): a probe preloaded into it
+# notes the time of every renderer present that follows a texture update, which is how it flipped.
 cat > "$work/flip_probe.c" << 'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -53,7 +69,7 @@ void SDL_RenderPresent(void* renderer) {
   if (!updated) return;
   updated = 0;
   if (out < 0) {
-    const char* path = getenv("KORVEL_FLIP_PROBE");
+    const char* path = getenv("KORVEL_PROBE_LOG");
     if (!path) return;
     out = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (out < 0) return;
@@ -61,7 +77,7 @@ void SDL_RenderPresent(void* renderer) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   char line[48];
-  int n = snprintf(line, sizeof line, "%lld.%09ld\n", (long long)now.tv_sec, now.tv_nsec);
+  int n = snprintf(line, sizeof line, "%lld.%09ld -\n", (long long)now.tv_sec, now.tv_nsec);
   if (write(out, line, (size_t)n) < 0) {
     /* a lost line only shortens the record */
   }
@@ -69,27 +85,7 @@ void SDL_RenderPresent(void* renderer) {
 EOF
 cc -O2 -shared -fPIC -o "$work/flip_probe.so" "$work/flip_probe.c" -ldl
 
-# A free display number: neither its socket nor its lock file exists.
-display=""
-for n in $(seq 90 199); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-    display=$n
-    break
-  fi
-done
-[[ -n $display ]] || { echo "measure-program: no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 "$screen" -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$display ]] && break
-  kill -0 "$xvfb_pid" 2> /dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.05
-done
-
-probe=$work/flips.txt
-: > "$probe"
 clk_tck=$(getconf CLK_TCK)
-
 cpu_ticks() { # utime + stime of a process, in clock ticks
   local stat rest
   stat=$(< "/proc/$1/stat")
@@ -97,59 +93,151 @@ cpu_ticks() { # utime + stime of a process, in clock ticks
   read -r -a fields <<< "$rest"
   echo $(( fields[11] + fields[12] ))
 }
-flips() { wc -l < "$probe"; }
 
-echo "measure-program: korvel on Xvfb :$display ($screen); about 80 s"
-start=$EPOCHREALTIME
-DISPLAY=:$display KORVEL_FLIP_STATS=1 KORVEL_FLIP_PROBE=$probe LD_PRELOAD=$work/flip_probe.so \
-  "$bin/korvel" > "$work/korvel.out" 2> "$work/korvel.err" &
-korvel_pid=$!
+# Whether a binary writes KORVEL_FLIP_LOG itself (the string is in it).
+writes_flip_log() { grep -q KORVEL_FLIP_LOG "$1"; }
 
-# The splash is 2000 flips; flip 2001 is the scene's first frame.
-deadline=$((SECONDS + 120))
-while (( $(flips) < 2001 )); do
-  kill -0 "$korvel_pid" 2> /dev/null || { echo "measure-program: korvel ended early:" >&2; cat "$work/korvel.err" >&2; exit 1; }
-  (( SECONDS < deadline )) || { echo "measure-program: the scene did not start within 120 s" >&2; exit 1; }
-  sleep 0.2
+# The first free display number from $1 on: neither its socket nor its lock file exists.
+free_display() {
+  local n
+  for n in $(seq "$1" 499); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
+      echo "$n"
+      return
+    fi
+  done
+  echo "measure-program: no free X display number" >&2
+  return 1
+}
+
+# One run, in a subshell of its own: korvel (or $2) on a fresh Xvfb :$5 of screen $3; writes one
+# "key=value ..." line to $4.
+measure_run() {
+  local label=$1 program=$2 screen=$3 result=$4 display=$5
+  local dir xvfb_pid="" wm_pid="" korvel_pid="" log
+  trap 'kill $korvel_pid $wm_pid $xvfb_pid 2> /dev/null || true' EXIT
+  dir=$work/$label-$display
+  mkdir -p "$dir"
+  Xvfb ":$display" -screen 0 "$screen" -nolisten tcp > "$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [[ -e /tmp/.X11-unix/X$display ]] && break
+    sleep 0.05
+  done
+  if [[ -n $wm ]]; then
+    DISPLAY=:$display "$wm" > "$dir/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 1.5
+  fi
+  log=$dir/flips.txt
+  : > "$log"
+  local start
+  start=$EPOCHREALTIME
+  if writes_flip_log "$program"; then
+    DISPLAY=:$display KORVEL_FLIP_LOG=$log "$program" > "$dir/korvel.out" 2> "$dir/korvel.err" &
+  else
+    DISPLAY=:$display KORVEL_PROBE_LOG=$log LD_PRELOAD=$work/flip_probe.so "$program" \
+      > "$dir/korvel.out" 2> "$dir/korvel.err" &
+  fi
+  korvel_pid=$!
+  # The splash is 2000 flips; flip 2001 is the scene's first frame.
+  local deadline=$((SECONDS + 120))
+  while (( $(grep -vc restore "$log" || true) < 2001 )); do
+    kill -0 "$korvel_pid" 2> /dev/null || { echo "measure-program: $label ended early:" >&2; cat "$dir/korvel.err" >&2; return 1; }
+    (( SECONDS < deadline )) || { echo "measure-program: $label: the scene did not start within 120 s" >&2; return 1; }
+    sleep 0.2
+  done
+  sleep 2
+  local cpu0 xcpu0 wall0 cpu1 xcpu1 wall1
+  cpu0=$(cpu_ticks "$korvel_pid")
+  xcpu0=$(cpu_ticks "$xvfb_pid")
+  wall0=$EPOCHREALTIME
+  sleep "$scene_s"
+  cpu1=$(cpu_ticks "$korvel_pid")
+  xcpu1=$(cpu_ticks "$xvfb_pid")
+  wall1=$EPOCHREALTIME
+  local rss
+  rss=$(awk '/^VmHWM:/ {print $2}' "/proc/$korvel_pid/status")
+  # The space bar, as a user presses it; the time until the process has ended.
+  local window pressed status=0 ended
+  window=$(DISPLAY=:$display xdotool search --name '^Korvel$' | head -n 1)
+  pressed=$EPOCHREALTIME
+  DISPLAY=:$display xdotool key --window "$window" space
+  wait "$korvel_pid" || status=$?
+  ended=$EPOCHREALTIME
+  korvel_pid=""
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null
+  kill "$xvfb_pid" 2> /dev/null
+  wait "$xvfb_pid" 2> /dev/null || true
+  awk -v label="$label" -v screen="$screen" -v wm="${wm:-none}" -v status="$status" -v start="$start" \
+      -v pressed="$pressed" -v ended="$ended" -v w0="$wall0" -v w1="$wall1" -v c="$((cpu1 - cpu0))" \
+      -v xc="$((xcpu1 - xcpu0))" -v tck="$clk_tck" -v rss="$rss" '
+    function pct(v, p,   k) { k = int((p * n + 99) / 100); if (k < 1) k = 1; return v[k] }
+    function sort(v, m,   i, j, t) { for (i = 2; i <= m; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t } }
+    $2 == "restore" { restore = $1; next }
+    { flips++; if (flips == 1) first = $1
+      if ($1 >= w0 && $1 <= w1) {
+        if (last != "") { n++; gap[n] = ($1 - last) * 1000; dev[n] = gap[n] - 1000 / 60; if (dev[n] < 0) dev[n] = -dev[n]
+                          if ($2 != "-" && $2 >= 0) { m++; late[m] = $2 / 1e6 } }
+        last = $1 } }
+    END {
+      sort(gap, n); sort(dev, n); interval50 = pct(gap, 50); d90 = pct(dev, 90); d99 = pct(dev, 99)
+      if (m > 0) { nn = n; n = m; sort(late, m); l90 = pct(late, 90); l99 = pct(late, 99); n = nn } else { l90 = "-"; l99 = "-" }
+      w = w1 - w0
+      printf "build=%s screen=%s wm=%s status=%s startup_ms=%.1f cpu_pct=%.2f xserver_cpu_pct=%.2f", label, screen, wm, status, (first - start) * 1000, 100 * c / tck / w, 100 * xc / tck / w
+      printf " wake_p90_ms=%s wake_p99_ms=%s", (m > 0 ? sprintf("%.3f", l90) : "-"), (m > 0 ? sprintf("%.3f", l99) : "-")
+      printf " interval_p50_ms=%.3f interval_dev_p90_ms=%.3f interval_dev_p99_ms=%.3f", interval50, d90, d99
+      printf " space_to_exit_ms=%.1f restore_to_exit_ms=%s rss_kib=%s\n", (ended - pressed) * 1000, (restore != "" ? sprintf("%.1f", (ended - restore) * 1000) : "-"), rss
+    }' "$log" > "$result"
+}
+
+# The median, min and max of one field over the result lines of one build and screen.
+summarise() {
+  local field=$1
+  shift
+  awk -v f="$field" '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f && kv[2] != "-") v[++n] = kv[2] + 0 } }
+    END { if (!n) { printf "-"; exit }
+          for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+          printf "%.4g [%.4g, %.4g]", v[int((n + 1) / 2)], v[1], v[n] }' "$@"
+}
+
+echo "measure-program: $runs run(s) per screen ($screens), window manager ${wm:-none}; about $(( (40 + scene_s) * runs * $(wc -w <<< "$screens") )) s"
+for screen in $screens; do
+  for run in $(seq "$runs"); do
+    # The other binary runs at the same time on a server of its own: both meet the same machine.
+    first=$(free_display 90)
+    measure_run ours "$bin/korvel" "$screen" "$work/ours-$screen-$run.txt" "$first" &
+    run_pids=($!)
+    if [[ -n $other ]]; then
+      measure_run other "$other" "$screen" "$work/other-$screen-$run.txt" "$(free_display $((first + 1)))" &
+      run_pids+=($!)
+    fi
+    for pid in "${run_pids[@]}"; do wait "$pid"; done
+    run_pids=()
+    cat "$work/ours-$screen-$run.txt"
+    [[ -n $other ]] && cat "$work/other-$screen-$run.txt"
+  done
 done
-sleep 2
-cpu_start=$(cpu_ticks "$korvel_pid")
-wall_start=$EPOCHREALTIME
-sleep 30
-cpu_end=$(cpu_ticks "$korvel_pid")
-wall_end=$EPOCHREALTIME
-sleep 10
-window_end=$EPOCHREALTIME
-peak_rss=$(awk '/^VmHWM:/ {print $2 " " $3}' "/proc/$korvel_pid/status")
-kill -TERM "$korvel_pid"
-status=0
-wait "$korvel_pid" || status=$?
-korvel_pid=""
-
-first_flip=$(head -n 1 "$probe")
-splash_end=$(sed -n 2000p "$probe")
-scene_start=$(sed -n 2001p "$probe")
 
 echo
-echo "== korvel under Xvfb ($screen), exit status $status"
-awk -v s="$start" -v f="$first_flip" 'BEGIN { printf "start to first splash flip: %.1f ms\n", (f - s) * 1000 }'
-awk -v a="$splash_end" -v b="$scene_start" \
-  'BEGIN { printf "last splash flip to first scene flip (LoadSurfaces, first frame, pacing): %.1f ms\n", (b - a) * 1000 }'
-awk -v c="$((cpu_end - cpu_start))" -v t="$clk_tck" -v a="$wall_start" -v b="$wall_end" \
-  'BEGIN { w = b - a; printf "CPU over %.1f s of the scene: %.2f s user+sys = %.1f %% of one core\n", w, c / t, 100 * c / t / w }'
-echo "peak RSS (VmHWM): $peak_rss"
-awk -v from="$wall_end" -v to="$window_end" '
-  $1 >= from && $1 <= to { if (n++) d[n - 1] = ($1 - last) * 1000; last = $1 }
-  END {
-    m = n - 1
-    if (m < 2) { print "flip intervals: too few flips"; exit }
-    for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (d[j] < d[i]) { t = d[i]; d[i] = d[j]; d[j] = t }
-    p50 = d[int((50 * m + 99) / 100)]; p99 = d[int((99 * m + 99) / 100)]
-    printf "flip intervals over %.1f s of the scene (probe at the present): %d flips, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-           to - from, n, p50, p99, d[m]
-  }' "$probe"
-echo "the platform's own flip statistics (the whole run, splash included):"
-grep -h "flips" "$work/korvel.err" | sed 's/^/  /' || echo "  (no statistics line)"
+echo "== summary: median [min, max] over $runs run(s) under Xvfb, window manager ${wm:-none}"
+fields="startup_ms cpu_pct xserver_cpu_pct wake_p90_ms wake_p99_ms interval_p50_ms interval_dev_p90_ms interval_dev_p99_ms space_to_exit_ms restore_to_exit_ms rss_kib"
+for screen in $screens; do
+  for label in ours ${other:+other}; do
+    echo "$label ($( [[ $label == ours ]] && echo "$bin/korvel" || echo "$other" )), $screen:"
+    for field in $fields; do
+      printf "  %-22s %s\n" "$field" "$(summarise "$field" "$work/$label-$screen-"*.txt)"
+    done
+  done
+done
+cat << 'EOF'
+(startup: launch to the first splash flip; cpu: user+sys over the scene, % of one core; wake: how late
+ the pacing sleep returned after its deadline, the frame-start jitter; interval_dev: |flip interval -
+ 16.667 ms|; space_to_exit: xdotool's key sent to the process ended, including the wait for the next
+ frame's input; restore_to_exit: from the window being given back to the process ended)
+EOF
+
+[[ ${KORVEL_MEASURE_QUICK:-0} == 1 ]] && exit 0
 
 echo
 echo "== LoadSurfaces on the real pictures (headless, korvel-bench)"

@@ -141,12 +141,12 @@ void SdlDisplay::Connect() {
   }
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
-  // uses: characters come from key codes. A table the user names is left alone. Only for X11:
-  // xkbcommon, under Wayland, would complain on standard error of an empty table.
-  if (choice.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
-  // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
-  // upload hidden behind the surface. Wayland has no surface of its own: there SDL needs that upload.
-  if (choice.drivers.rfind("x11", 0) == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
+  // Wayland, xkbcommon reads the same variable and complains about an empty table.
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (std::string(named != nullptr ? named : choice.drivers).rfind("x11", 0) == 0) {
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+  }
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -160,11 +160,18 @@ void SdlDisplay::Connect() {
   connected_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   Say(std::string("video driver ") + (driver != nullptr ? driver : "none") + " (" + choice.reason + ")");
+  if (OnX11()) {
+    // The window surface then uses X11 shared memory, far cheaper than SDL's default of an OpenGL
+    // upload hidden behind the surface. (Wayland has no surface of its own: there SDL's default is
+    // the only one.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Motion is never used; ignoring it keeps the queue short while nothing processes messages.
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
-  // KORVEL_FLIP_LOG names a file that gets one line per presentation (for scripts/measure-program.sh).
+  // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
+  // given back (for scripts/measure-program.sh).
   if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
     flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
@@ -362,6 +369,7 @@ void SdlDisplay::SetMode(int width, int height) {
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (window_ == nullptr) return;
+  if (flipLog_ >= 0) LogLine("restore");
   SDL_HideWindow(window_);
   if (managed_) SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
@@ -496,14 +504,19 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
 }
 
 void SdlDisplay::LogFlip() {
-  // Wall-clock time (to compare with the launching script's clock), then how late the sleep before
-  // this frame returned after its deadline, in nanoseconds (-1 for the first frame).
+  // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
+  // first frame).
+  LogLine(std::to_string(lastWakeLateness_).c_str());
+}
+
+void SdlDisplay::LogLine(const char* what) {
+  // Wall-clock time first, to compare with the launching script's clock.
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  char line[64];
-  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %lld\n", static_cast<long long>(now.tv_sec),
-                                   now.tv_nsec, static_cast<long long>(lastWakeLateness_));
-  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(length)) < 0) {
+  char line[96];
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(now.tv_sec),
+                                   now.tv_nsec, what);
+  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1))) < 0) {
     // A lost line only shortens the record.
   }
 }

@@ -80,6 +80,7 @@ class SdlDisplay final : public DisplayDevice {
   bool WithinSizeCap();
   void OutputSize(int& width, int& height) const;
   void LogFlip();
+  void LogLine(const char* what);
   static int WatchWindowEvents(void* display, SDL_Event* event);
   void DecideVsync(const std::string& rendererName, bool canWait);
   void ProbeVsync(std::int64_t shown);

@@ -273,12 +273,13 @@ DirectX7::~DirectX7() = default;
 
 DirectDraw DirectX7::DirectDrawCreate(const std::string& guid) {
   if (!guid.empty()) throw PlatformError("DirectDrawCreate: only the default display driver is offered");
-  platform_.display.Connect();
+  // The text renderer first: fontconfig's configuration then loads beside the display's connection.
   if (!text_) {
     text_ = std::make_unique<TextRenderer>();
     // A font load that never ends must not keep the run from ending when it is asked to.
     text_->WhileWaitingForFonts([&window = platform_.window] { window.HandleCloseRequest(); });
   }
+  platform_.display.Connect();
   return std::make_shared<DirectDraw7>(platform_, *text_);
 }
 

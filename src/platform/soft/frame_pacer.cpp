@@ -34,8 +34,9 @@ std::int64_t MonotonicNanoseconds() {
 }
 
 void SleepUntil(std::int64_t deadline) {
-  // Measured on Xvfb: with a slack of 1 ns the wake-up is about 60 us after the deadline at p90, so
-  // a final spin (which cost 5 % of a core for a 1 ms margin) buys nothing worth having.
+  // A final spin cost 5 % of a core for a 1 ms margin. Measured without it on a shared machine under
+  // Xvfb, the sleep returns 0.06 to 0.3 ms after the deadline at p90: the scheduler's latency, which
+  // a spin shorter than it would not remove.
   thread_local const bool fineSlack = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
   static_cast<void>(fineSlack);
   if (deadline <= 0) return;

@@ -1,10 +1,11 @@
 // Headless Chromium driven through the DevTools protocol, and a static server for the page.
-// Node 20's WebSocket (node --experimental-websocket) is the only client needed: no npm packages.
+// A small WebSocket client of our own (web_socket.mjs) is the only client needed: no npm packages.
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { WebSocketClient } from "./web_socket.mjs";
 
 const kTypes = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -90,7 +91,7 @@ class Page {
   }
 
   open() {
-    this.socket = new WebSocket(this.url);
+    this.socket = new WebSocketClient(this.url);
     this.socket.onmessage = (message) => {
       const data = JSON.parse(message.data);
       if (data.id !== undefined) {

@@ -3,7 +3,7 @@
 //   realtime PAGE_DIR OUT_DIR              60 Hz, a click on the hotspot shows the badge, the space bar ends
 //   measure PAGE_DIR RUNS PICTURE          (no test) file sizes, time to the first frame, a picture
 // Every case also fails on any console error, uncaught exception or failed load in the page.
-// Run with node --experimental-websocket (Node 20's WebSocket); Chromium is Debian's `chromium`.
+// Run with node (Debian 12's Node 18 or later); Chromium is Debian's `chromium`.
 import { spawnSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";

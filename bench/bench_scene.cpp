@@ -69,6 +69,10 @@ BenchScene::BenchScene(const std::string& pictureDir) : root(std::make_unique<pl
   primaryDesc.backBufferCount = 1;
   primary = directDraw->CreateSurface(primaryDesc);
   back = primary->GetAttachedSurface(platform::DDSCAPS2{platform::DDSCAPS_BACKBUFFER});
+  // A back buffer whose pixels have been handed out draws each operation when it is made (only a
+  // whole-surface fill waits for the blit after it), so that the benchmarks time the drawing, not
+  // just its recording.
+  back->Pixels();
 
   backdrop = LoadKeyed(*directDraw, PicturePath(pictureDir, "background.bmp"), kBackgroundSprite);
   rocks = LoadKeyed(*directDraw, PicturePath(pictureDir, "rocks.bmp"), kRocksSprite);

@@ -43,7 +43,7 @@ void PoseRecorder::OnBlt(const platform::DirectDrawSurface7& /*dst*/, const plat
   }
 }
 
-void PoseRecorder::OnFlip(const platform::Image& /*shown*/) {
+void PoseRecorder::OnFlip(const platform::PresentedFrame& /*shown*/) {
   frames.push_back(current_);
   current_ = ShownFrame{};
 }

@@ -61,7 +61,7 @@ class PoseRecorder final : public platform::DrawObserver {
   void OnBlt(const platform::DirectDrawSurface7& dst, const platform::RECT& dstRect,
              const platform::DirectDrawSurface7& src, const platform::RECT& srcRect, std::uint32_t flags,
              std::int32_t status) override;
-  void OnFlip(const platform::Image& shown) override;
+  void OnFlip(const platform::PresentedFrame& shown) override;
 
   std::vector<ShownFrame> frames;
 

@@ -30,7 +30,7 @@ constexpr int kRuns = 10;
 // through, so that a run that never kicked or reacted cannot pass for a thorough one.
 class InvariantWatch final : public platform::DrawObserver {
  public:
-  void OnFlip(const platform::Image& /*shown*/) override {
+  void OnFlip(const platform::PresentedFrame& /*shown*/) override {
     ++flips;
     const Korvel_Order& o = *order;
     const std::string broken = BrokenInvariants(o);

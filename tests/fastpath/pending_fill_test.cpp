@@ -24,7 +24,7 @@ class PixelPeeker : public DrawObserver {
   void OnColorFill(const DirectDrawSurface7& dst, const RECT&, std::uint32_t, std::int32_t) override {
     seenAtFill = dst.Pixels();
   }
-  void OnFlip(const Image& shown) override { lastShown = shown; }
+  void OnFlip(const PresentedFrame& shown) override { lastShown = shown.Pixels(); }
   Image seenAtFill;
   Image lastShown;
 };

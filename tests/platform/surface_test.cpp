@@ -33,9 +33,9 @@ class RecordingObserver : public DrawObserver {
     log.push_back("Text " + dst.Label() + " " + std::to_string(x) + "," + std::to_string(y) + " " + text + " " +
                   font.Name + " " + std::to_string(colour));
   }
-  void OnFlip(const Image& shown) override {
+  void OnFlip(const PresentedFrame& shown) override {
     log.push_back("Flip");
-    lastShown = shown;
+    lastShown = shown.Pixels();
   }
   void OnRelease(const std::string& label) override { log.push_back("Release " + label); }
 

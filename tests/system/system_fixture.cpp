@@ -115,10 +115,10 @@ void Recorder::OnDrawText(const platform::DirectDrawSurface7& /*dst*/, int x, in
   frames.back().texts.push_back(TextRecord{x, y, text, font, colour});
 }
 
-void Recorder::OnFlip(const platform::Image& shownFrame) {
+void Recorder::OnFlip(const platform::PresentedFrame& shownFrame) {
   ++flips;
   for (std::int64_t wanted : keep_) {
-    if (wanted == flips) shown.emplace_back(flips, shownFrame);
+    if (wanted == flips) shown.emplace_back(flips, shownFrame.Pixels());
   }
   frames.emplace_back();
 }

@@ -85,7 +85,7 @@ class Recorder final : public platform::DrawObserver {
                    std::uint32_t colour, std::int32_t status) override;
   void OnDrawText(const platform::DirectDrawSurface7& dst, int x, int y, const std::string& text,
                   const platform::TextFont& font, std::uint32_t colour) override;
-  void OnFlip(const platform::Image& shown) override;
+  void OnFlip(const platform::PresentedFrame& shown) override;
   void OnRelease(const std::string& label) override;
 
   void KeepShownFrame(std::int64_t flip) { keep_.push_back(flip); }

@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
   hp.SetObserver(nullptr);
 
   std::string why;
+  // Pictures are written beside the run: the last of them may still be on their way.
+  if (!observer.FinishShots(why)) {
+    std::cerr << "korvel-replay: " << why << "\n";
+    outputFailed = true;
+  }
   if (!trace.Close(why)) {
     std::cerr << "korvel-replay: " << why << "\n";
     outputFailed = true;

@@ -67,7 +67,7 @@ void ReplayObserver::OnDrawText(const platform::DirectDrawSurface7& /*dst*/, int
   if (IsBadgeText(text)) badgeDrawn_ = true;
 }
 
-void ReplayObserver::OnFlip(const platform::Image& shown) {
+void ReplayObserver::OnFlip(const platform::PresentedFrame& shown) {
   frames_ = hp_.display.Flips();
   lastTick_ = hp_.clock.GetTickCount();
 
@@ -119,7 +119,8 @@ void ReplayObserver::OnFlip(const platform::Image& shown) {
     shotPath_ += '/';
     shotPath_ += ShotFileName(frames_);
     std::string why;
-    if (!png_.Write(shotPath_, shown, why)) throw ReplayOutputFailure{why};
+    // Only the frames saved as pictures are composed at all.
+    if (!shotQueue_.Submit(shotPath_, shown.Pixels(), why)) throw ReplayOutputFailure{why};
   }
 
   splashDrawn_ = false;

@@ -8,6 +8,7 @@
 #include "platform/ddraw.h"
 #include "platform/services.h"
 #include "replay/png_shot.h"
+#include "replay/shot_queue.h"
 #include "replay/shot_list.h"
 #include "replay/trace_writer.h"
 
@@ -60,17 +61,20 @@ class ReplayObserver final : public platform::DrawObserver {
              std::int32_t status) override;
   void OnDrawText(const platform::DirectDrawSurface7& dst, int x, int y, const std::string& text,
                   const platform::TextFont& font, std::uint32_t colour) override;
-  void OnFlip(const platform::Image& shown) override;
+  void OnFlip(const platform::PresentedFrame& shown) override;
 
   // The flips made so far, and the clock's reading at the last of them (0 before the first).
   std::int64_t Frames() const { return frames_; }
   std::uint32_t LastTick() const { return lastTick_; }
+  // Waits for the pictures still being written; false with the first failure not yet reported
+  // (a failure is reported from the flip of the next picture, or here).
+  bool FinishShots(std::string& why) { return shotQueue_.Finish(why); }
 
  private:
   platform::HeadlessPlatform& hp_;
   ObserverSettings settings_;
   const Korvel_Order* order_ = nullptr;
-  PngShotWriter png_;
+  ShotQueue shotQueue_;
   std::string shotPath_;
   // What the frame being drawn has done so far; cleared at each flip.
   bool splashDrawn_ = false;

@@ -39,7 +39,7 @@ class SoakObserver final : public platform::DrawObserver {
 
   void Watch(const Korvel_Order& order) { order_ = &order; }
 
-  void OnFlip(const platform::Image&) override {
+  void OnFlip(const platform::PresentedFrame&) override {
     ++flips;
     if (order_ != nullptr) {
       std::string broken = BrokenInvariants(*order_);

@@ -44,7 +44,7 @@ class LineRecorder final : public platform::DrawObserver {
                   const platform::TextFont& font, std::uint32_t /*colour*/) override {
     Add(Drawn{font, text});
   }
-  void OnFlip(const platform::Image& /*shown*/) override {
+  void OnFlip(const platform::PresentedFrame& /*shown*/) override {
     if (display_.Flips() >= kFrames) throw Stop{};
   }
   void Add(const Drawn& line) {

@@ -33,6 +33,16 @@ struct TextRenderer::Impl {
     }
     return nullptr;
   }
+
+  const PackedLine& Line(const std::string& text, const TextFont& font) {
+    Load();
+    const PackedLine* line = Find(font, text);
+    if (line == nullptr) {
+      throw PlatformError("DrawText \"" + text.substr(0, 60) + "\" in " + font.Name + " " + std::to_string(font.Size) +
+                          " pt: the line is not in the text pack " + TextPackPath());
+    }
+    return *line;
+  }
 };
 
 TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -40,13 +50,14 @@ TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb) {
   if (text.empty()) return;
-  impl_->Load();
-  const PackedLine* line = impl_->Find(font, text);
-  if (line == nullptr) {
-    throw PlatformError("DrawText \"" + text.substr(0, 60) + "\" in " + font.Name + " " + std::to_string(font.Size) +
-                        " pt: the line is not in the text pack " + TextPackPath());
-  }
-  BlendCoverage(dst, x + line->dx, y + line->dy, line->coverage, rgb);
+  const PackedLine& line = impl_->Line(text, font);
+  BlendCoverage(dst, x + line.dx, y + line.dy, line.coverage, rgb);
+}
+
+TextRenderer::LineBox TextRenderer::Prepare(const std::string& text, const TextFont& font) {
+  if (text.empty()) return {};
+  const PackedLine& line = impl_->Line(text, font);
+  return {line.dx, line.dy, line.coverage.width, line.coverage.height};
 }
 
 // The pack is in memory from the start: drawing never waits for fonts.

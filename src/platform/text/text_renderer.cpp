@@ -244,6 +244,16 @@ TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb) {
   if (text.empty()) return;
+  BlendCoverage(dst, x, y, Line(text, font), rgb);
+}
+
+TextRenderer::LineBox TextRenderer::Prepare(const std::string& text, const TextFont& font) {
+  if (text.empty()) return {};
+  const TextCoverage& line = Line(text, font);
+  return {0, 0, line.width, line.height};
+}
+
+const TextCoverage& TextRenderer::Line(const std::string& text, const TextFont& font) {
   const int quarterPoints = QuarterPoints(font.Size);
   const Impl::Resolved resolved = impl_->Face(font.Name, font.Bold, font.Italic);
   const int face = resolved.face;
@@ -263,7 +273,7 @@ void TextRenderer::Draw(Image& dst, int x, int y, const std::string& text, const
     ++impl_->rasterised;
     line = &impl_->lines.Insert(key, std::move(coverage));
   }
-  BlendCoverage(dst, x, y, *line, rgb);
+  return *line;
 }
 
 void TextRenderer::WhileWaitingForFonts(std::function<void()> poll) { impl_->whileWaiting = std::move(poll); }

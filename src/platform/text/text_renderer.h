@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct TextCoverage;
+
 class TextRenderer {
  public:
   TextRenderer();
@@ -24,6 +26,17 @@ class TextRenderer {
   // coverage serves every colour), then served from the cache. Empty text draws nothing. Raises
   // PlatformError when no face can be opened, the size is not 0.25 to 1000 pt, or SDL_ttf fails.
   void Draw(Image& dst, int x, int y, const std::string& text, const TextFont& font, std::uint32_t rgb);
+
+  // Makes `text` in `font` ready for Draw, raising as Draw would, and returns the box Draw blends it
+  // into, relative to the x, y it is drawn at (0 x 0 for text that draws nothing). Lets a caller
+  // that draws later report failures at once and know which pixels the line can touch.
+  struct LineBox {
+    int dx = 0;
+    int dy = 0;
+    int width = 0;
+    int height = 0;
+  };
+  LineBox Prepare(const std::string& text, const TextFont& font);
 
   // Called every few milliseconds while Draw waits for fontconfig's configuration and font list to
   // load (a font path can block for ever: a FIFO, a hung network share). The owner answers close
@@ -44,6 +57,9 @@ class TextRenderer {
   std::string ResolveFace(const std::string& name, bool bold);
 
  private:
+  // The line's coverage from the cache, rasterised first when it is not there; valid until the next
+  // line is rasterised.
+  const TextCoverage& Line(const std::string& text, const TextFont& font);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/presented_frame.h"
 #include "platform/rect.h"
 #include "platform/text_font.h"
 
@@ -62,11 +63,19 @@ struct DDCOLORKEY {
 };
 
 class DirectDrawSurface7;
+class PresentedFrame;
+struct DrawList;
+struct DrawOp;
 struct OpaqueRuns;
 using Surface = std::shared_ptr<DirectDrawSurface7>;
 
 // A software XRGB8888 surface. Operations that fail raise PlatformError, except Blt and
 // BltColorFill, which return a status and write nothing when they refuse.
+//
+// Drawing is recorded, not done at once: a surface keeps the list of its fills, blits and text
+// lines and carries it out when its pixels are asked for (Pixels, a blit from it, a display or an
+// observer that reads the shown frame). A surface that already holds an earlier list writes only
+// where the two lists differ. Whoever reads the pixels gets every operation so far, complete.
 class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface7> {
  public:
   DirectDrawSurface7(Platform& platform, TextRenderer& text, std::string label, int width, int height);
@@ -77,9 +86,11 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   const std::string& Label() const { return label_; }
   int Width() const { return pixels_->width; }
   int Height() const { return pixels_->height; }
-  // The pixels as every operation so far has left them. The writable view turns the opaque-run
-  // shortcut of keyed blits from this surface off for good (the runs could not follow what is written
-  // through it); the read-only view keeps it.
+  // The pixels as every operation so far has left them. The writable view makes this surface
+  // draw at once from then on, and blits from it too, and turns the opaque-run shortcut of keyed
+  // blits from it off: what is written through the view could not be followed. The read-only view
+  // keeps all of that. A whole-surface fill is still held back until the next operation (or the
+  // next call of Pixels), so that a whole-surface blit that follows it can do both in one pass.
   Image& Pixels();
   const Image& Pixels() const {
     Settle();
@@ -104,30 +115,56 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   // Later text uses this colour, 0x00BBGGRR (red + 256 * green + 65536 * blue).
   void SetForeColor(std::uint32_t colour);
   // Draws text with its top-left corner at x, y over a transparent background; raises when no
-  // face can be found for the font.
+  // face can be found for the font (at once, though the line is drawn with the rest).
   void DrawText(int x, int y, const std::string& text, bool centred);
 
   // The back buffer of a flipping primary surface (caps DDSCAPS_BACKBUFFER); raises otherwise.
   Surface GetAttachedSurface(const DDSCAPS2& caps);
   // Shows the back buffer (the two swap their pixels, nothing is copied between them), waits for
   // the display, hands the shown frame to the observer, then lets a pending close request end the
-  // run. Only a primary surface flips; `target` must be null.
+  // run. Only a primary surface flips; `target` must be null. With KORVEL_CHECK_DAMAGE=1 in the
+  // environment, every shown frame is also composed in full and compared with what damage gave,
+  // and the process aborts with the first differing pixel.
   void Flip(DirectDrawSurface7* target, std::uint32_t flags);
 
  private:
   friend class DirectDraw7;
-  // A fill of the whole surface is held back until something else touches the pixels, so that a
-  // whole-surface blit that follows it can do both in one pass; this writes a held-back fill.
+  friend class ShownFrame;
+  struct Content;
+  // Carries out the operations recorded since the pixels were last brought up to date.
   void Settle() const;
-  // Every mutator calls this first: it drops what was derived from the pixels as they are (the
-  // opaque runs), so that no cache outlives the pixels it describes.
+  // Every mutator calls this first, before it changes anything: surfaces whose recorded blits read
+  // this one draw them now, while the pixels are as those blits expect, and what was derived from
+  // the pixels (the opaque runs, the content number) is dropped.
   void InvalidateCaches();
+  // Records an operation on this surface (the caches already invalidated).
+  void Record(DrawOp op);
+  // Runs ops [first, last) of the list onto the pixels, each clipped to `clip`.
+  void Execute(const DrawList& list, std::size_t first, std::size_t last, const RECT& clip) const;
+  void ExecuteBlit(const DrawOp& op, const RECT& clip, const std::uint32_t* fill) const;
+  void ExecuteText(const DrawOp& op, const RECT& clip) const;
+  // The opaque runs of this surface for `key`, found now if need be; null where they are not kept.
+  const OpaqueRuns* RunsFor(std::uint32_t key) const;
+  // Starts a new list over the pixels as they are now (which must be up to date).
+  void Rebase();
+  // Enters or leaves this surface in the reader lists of the sources its unexecuted blits read.
+  void RegisterPending(bool enter);
+  void AddReader(DirectDrawSurface7* reader);
+  void RemoveReader(DirectDrawSurface7* reader);
+  bool Pinned() const;
+  // The check mode's comparison of the shown frame with a full composition.
+  void CheckShownFrame(const PresentedFrame& frame);
+
   Platform& platform_;
   TextRenderer& text_;
   std::string label_;
   std::unique_ptr<Image> pixels_;
-  mutable bool fillPending_ = false;     // the whole surface is to be pendingColour_
-  mutable std::uint32_t pendingColour_ = 0;
+  // What the pixels are to be, and how far pixels_ has got; swapped with pixels_ by a flip.
+  std::unique_ptr<Content> content_;
+  // Surfaces with recorded blits from this one that are not carried out yet (one entry per blit).
+  std::vector<DirectDrawSurface7*> readers_;
+  // A number for the pixels as they are: a new one after every change, never the same twice.
+  std::uint64_t contentNumber_ = 0;
   // Where this surface is opaque for its key, found at its first unscaled keyed blit as a source
   // and dropped whenever its pixels or key change.
   mutable std::unique_ptr<OpaqueRuns> runs_;
@@ -138,6 +175,8 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   std::uint32_t foreColour_ = 0;
   bool primary_ = false;                          // the flipping primary surface
   std::weak_ptr<DirectDrawSurface7> backBuffer_;  // set on a primary surface only
+  struct FlipState;
+  std::unique_ptr<FlipState> flipState_;          // primary only: the frame shown last, the check mode
 };
 
 // The display device object. Its operations raise PlatformError on failure.

@@ -84,8 +84,9 @@ class DrawObserver {
   virtual void OnDrawText(const DirectDrawSurface7& /*dst*/, int /*x*/, int /*y*/,
                           const std::string& /*text*/, const TextFont& /*font*/,
                           std::uint32_t /*colour*/) {}
-  // `shown` is the frame just presented: exactly the pixels of the flipped back buffer.
-  virtual void OnFlip(const Image& /*shown*/) {}
+  // `shown` is the frame just presented: its Pixels() are exactly those of the flipped back buffer,
+  // composed when first asked for (an observer that never asks costs no composition).
+  virtual void OnFlip(const PresentedFrame& /*shown*/) {}
   // A surface's last reference was dropped; `label` is "primary", "backbuffer" or its file path.
   virtual void OnRelease(const std::string& /*label*/) {}
 };

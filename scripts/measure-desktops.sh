@@ -5,6 +5,9 @@
 # at a time, each on a private Xvfb; a path named "baseline" runs another build beside them.
 #
 #   scripts/measure-desktops.sh [BUILD_DIR] [BASELINE_BUILD_DIR]      (prints a Markdown table)
+#
+# KORVEL_MEASURE_RUNS (default 3) runs of each path give the median and, in brackets, min-max;
+# KORVEL_MEASURE_BATCH (default 4) paths run at a time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,7 +62,7 @@ measure() {
     if [[ $driver == wayland ]]; then
       # The picture is in weston's window once its centre is no longer black.
       local pixel
-      pixel=$(DISPLAY=$display import -window root -crop 1x1+$(( ${screen%x*} / 2 ))+$(( ${screen#*x} / 3 )) txt:- 2> /dev/null | tail -1)
+      pixel=$(DISPLAY=$display import -window root -crop 1x1+$(( ${screen%x*} / 2 ))+$(( ${screen#*x} / 3 )) txt:- 2> /dev/null | tail -1 || true)
       [[ $pixel != *"#000000"* && -n $pixel ]] && shown=$(date +%s%N)
     elif DISPLAY=$display xdotool search --onlyvisible --name '^Korvel$' > /dev/null 2>&1; then
       shown=$(date +%s%N)
@@ -72,7 +75,7 @@ measure() {
   before=$(cpu_ticks "$korvel")
   sleep 15
   after=$(cpu_ticks "$korvel")
-  kill -INT "$korvel"
+  kill -TERM "$korvel"  # a background job of a script ignores SIGINT
   wait "$korvel" 2> /dev/null || true
   # This path's window manager, compositor and X server (it runs in a subshell of its own).
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
@@ -104,18 +107,33 @@ paths=(
 [[ -n $baseline ]] && paths=("baseline-x11-software-none-1920x1080 $baseline/bin/korvel 1920x1080 none software x11" "${paths[@]}")
 
 batch=${KORVEL_MEASURE_BATCH:-4}
+runs=${KORVEL_MEASURE_RUNS:-3}
 running=0
-for path in "${paths[@]}"; do
-  # shellcheck disable=SC2086
-  measure $path &
-  running=$((running + 1))
-  if (( running >= batch )); then wait -n || true; running=$((running - 1)); fi
+for run in $(seq "$runs"); do
+  for path in "${paths[@]}"; do
+    set -- $path
+    name=$1
+    shift
+    measure "$name.$run" "$@" &
+    running=$((running + 1))
+    if (( running >= batch )); then wait -n || true; running=$((running - 1)); fi
+  done
 done
 wait || true
+
+# The median of the runs' values, with their min and max.
+summary() {
+  sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print "?"; exit } m = v[int((NR + 1) / 2)];
+    if (NR == 1) print m; else printf "%s (%s-%s)\n", m, v[1], v[NR] }'
+}
 
 echo "| path (driver-renderer-scale-wm-screen) | CPU % of a core | flip p50 ms | flip p99 ms | start-up ms |"
 echo "|---|---|---|---|---|"
 for path in "${paths[@]}"; do
   name=${path%% *}
-  [[ -f $work/$name/row ]] && tr '|' '\n' < "$work/$name/row" | paste -sd'|' | sed 's/^/| /; s/|/ | /g; s/$/ |/'
+  cells=()
+  for column in 2 3 4 5; do
+    cells+=("$(cat "$work/$name".*/row 2> /dev/null | cut -d'|' -f"$column" | grep -v '^?$' | summary)")
+  done
+  echo "| $name | ${cells[0]} | ${cells[1]} | ${cells[2]} | ${cells[3]} |"
 done

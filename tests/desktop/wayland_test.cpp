@@ -40,8 +40,12 @@ class Wayland : public DesktopTest {
     helpers_.push_back(std::move(weston));
   }
 
+  // The program on the compositor alone: with DISPLAY unset it cannot take X11 instead.
   std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args) {
-    return Launch(args, {{"WAYLAND_DISPLAY", "korvel-test"}, {"XDG_RUNTIME_DIR", runtime_}}, {"DISPLAY"});
+    return std::make_unique<ChildProcess>(
+        program_, std::map<std::string, std::string>{{"WAYLAND_DISPLAY", "korvel-test"}, {"XDG_RUNTIME_DIR", runtime_}},
+        std::vector<std::string>{"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"},
+        scratch_.Path(), args);
   }
 
   std::string runtime_;
@@ -63,7 +67,7 @@ TEST_F(Wayland, OnWestonTheSceneIsShownAClickReachesTheHotspotAndSpaceEndsTheRun
   // weston's output is a 1280 x 960 window at the top left of the X screen.
   StartWeston("x11-backend.so", {"--width=1280", "--height=960"});
   if (IsSkipped() || HasFatalFailure()) return;
-  auto korvel = LaunchOnWayland({});
+  auto korvel = LaunchOnWayland({"--verbose"});
   const platform::ViewRect dest{0, 0, 1280, 960};
   WaitForScene(*korvel, dest);
   if (HasFatalFailure()) return;
@@ -75,8 +79,17 @@ TEST_F(Wayland, OnWestonTheSceneIsShownAClickReachesTheHotspotAndSpaceEndsTheRun
   const std::optional<int> status = korvel->WaitFor(5s);
   ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";
   EXPECT_EQ(*status, 0);
-  // Nothing on standard error: no decoration plugin missing, no input-method complaint.
-  EXPECT_EQ(korvel->Stderr(), "");
+  // It ran on Wayland, and wrote nothing but its --verbose lines: no decoration plugin missing, no
+  // input-method complaint.
+  const std::string err = korvel->Stderr();
+  EXPECT_NE(err.find("korvel: video driver wayland"), std::string::npos) << err;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    EXPECT_EQ(err.compare(start, 8, "korvel: "), 0) << "a stray line: " << err.substr(start, err.find('\n', start) - start);
+    start = err.find('\n', start);
+    if (start == std::string::npos) break;
+    ++start;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,29 @@ void EnsureMainStack() {
   _exit(1);
 }
 
+// A run holds about ten descriptors at once (the X connection, SDL's, fontconfig's and the fonts'
+// files), opened from several threads; short of them, which library fails first and what it says is
+// a race. Below kDescriptors the soft limit is raised where the hard limit allows; where it does not,
+// the run ends at once with a line naming the cause.
+constexpr rlim_t kDescriptors = 16;
+
+void EnsureDescriptors() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kDescriptors) {
+    return;
+  }
+  const rlim_t had = limit.rlim_cur;
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kDescriptors) {
+    limit.rlim_cur = kDescriptors;
+    if (setrlimit(RLIMIT_NOFILE, &limit) == 0) return;
+  }
+  std::fprintf(stderr, "korvel: the open-file limit (ulimit -n) is %llu; the program needs %llu: %s\n",
+               static_cast<unsigned long long>(had), static_cast<unsigned long long>(kDescriptors),
+               std::strerror(EMFILE));
+  std::fflush(stderr);
+  _exit(1);
+}
+
 bool FlipStatisticsWanted() {
   const char* value = std::getenv("KORVEL_FLIP_STATS");
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
@@ -65,6 +88,7 @@ void PrepareProcess() {
   signal(SIGPIPE, SIG_IGN);
 
   EnsureMainStack();
+  EnsureDescriptors();
 
   pthread_attr_t defaults;
   if (pthread_getattr_default_np(&defaults) == 0) {

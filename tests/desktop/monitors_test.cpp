@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -33,7 +34,8 @@ std::string TitleOf(Display* display, Window window) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after, &data) == Success &&
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &data) == Success &&
       data != nullptr && format == 8) {
     title.assign(reinterpret_cast<const char*>(data), items);
   }
@@ -93,11 +95,19 @@ std::string Describe(const std::optional<platform::ViewRect>& rect) {
          std::to_string(rect->y);
 }
 
-// How many pixels of `rect` differ between two shots of the same screen.
+// How many pixels of `rect` differ plainly between two shots of the same screen (weston repaints its
+// desktop a few steps of colour apart at times).
 long Differing(const Shot& a, const Shot& b, const platform::ViewRect& rect) {
   long count = 0;
   for (int y = rect.y; y < rect.y + rect.h; ++y) {
-    for (int x = rect.x; x < rect.x + rect.w; ++x) count += a.At(x, y) != b.At(x, y);
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      const std::uint32_t p = a.At(x, y), q = b.At(x, y);
+      bool differs = false;
+      for (const int shift : {16, 8, 0}) {
+        differs |= std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(q >> shift & 0xFF)) > 24;
+      }
+      count += differs;
+    }
   }
   return count;
 }
@@ -116,15 +126,15 @@ class TwoMonitors : public DesktopTest {
   // moved side by side, and the Xwayland server's name is taken from weston's log.
   void StartWestonWithXwayland() {
     if (!fs::exists("/usr/bin/Xwayland")) GTEST_SKIP() << "these tests need Xwayland (package xwayland)";
-    const fs::path runtime = fs::path(scratch_.Path()) / "runtime";
-    fs::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
+    runtime_ = (fs::path(scratch_.Path()) / "runtime").string();
+    fs::create_directories(runtime_);
+    chmod(runtime_.c_str(), 0700);
     const fs::path config = fs::path(scratch_.Path()) / "weston.ini";
     std::ofstream(config) << "[output]\nname=X1\nmode=" << kMonitor0.w << "x" << kMonitor0.h
                           << "\n[output]\nname=X2\nmode=" << kMonitor1.w << "x" << kMonitor1.h << "\n";
     const fs::path log = fs::path(scratch_.Path()) / "weston.log";
     auto weston = std::make_unique<ChildProcess>(
-        "weston", std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"XDG_RUNTIME_DIR", runtime}},
+        "weston", std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"XDG_RUNTIME_DIR", runtime_}},
         std::vector<std::string>{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, scratch_.Path(),
         std::vector<std::string>{"--backend=x11-backend.so", "--socket=korvel-monitors", "--idle-time=0",
                                  "--config=" + config.string(), "--output-count=2", "--xwayland",
@@ -140,7 +150,8 @@ class TwoMonitors : public DesktopTest {
       if (std::regex_search(text, match, listening)) break;
       std::this_thread::sleep_for(50ms);
     }
-    ASSERT_TRUE(std::regex_search(text, match, listening)) << "weston started no Xwayland:\n" << text << weston->Stderr();
+    ASSERT_TRUE(std::regex_search(text, match, listening)) << "weston started no Xwayland:\n"
+                                                           << text << weston->Stderr();
     xwayland_ = match[1];
     helpers_.push_back(std::move(weston));
     // Both output windows come up at the top left of the Xvfb: the second goes to the right of the first.
@@ -150,10 +161,10 @@ class TwoMonitors : public DesktopTest {
       if (!second) std::this_thread::sleep_for(100ms);
     }
     ASSERT_TRUE(second.has_value()) << "weston's second output window did not appear";
-    ASSERT_TRUE(Xdotool(server_->Name(),
-                        {"windowmove", "--sync", std::to_string(second->id), std::to_string(kMonitor1.x),
-                         std::to_string(kMonitor1.y)},
-                        scratch_.Path()));
+    ASSERT_TRUE(Xdotool(
+        server_->Name(),
+        {"windowmove", "--sync", std::to_string(second->id), std::to_string(kMonitor1.x), std::to_string(kMonitor1.y)},
+        scratch_.Path()));
     std::this_thread::sleep_for(500ms);  // the shell's panel and background on both outputs
   }
 
@@ -164,9 +175,10 @@ class TwoMonitors : public DesktopTest {
 
   // Puts the pointer on a monitor (through the Xvfb, as a user's mouse would).
   void PointAt(const platform::ViewRect& monitor) {
-    ASSERT_TRUE(Xdotool(server_->Name(),
-                        {"mousemove", std::to_string(monitor.x + monitor.w / 3), std::to_string(monitor.y + monitor.h / 3)},
-                        scratch_.Path()));
+    ASSERT_TRUE(
+        Xdotool(server_->Name(),
+                {"mousemove", std::to_string(monitor.x + monitor.w / 3), std::to_string(monitor.y + monitor.h / 3)},
+                scratch_.Path()));
     std::this_thread::sleep_for(200ms);
   }
 
@@ -184,6 +196,16 @@ class TwoMonitors : public DesktopTest {
     return WindowTitled(xwayland_, "Korvel");
   }
 
+  // The program on weston itself, with no X server to take instead.
+  std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args) {
+    return std::make_unique<ChildProcess>(
+        program_,
+        std::map<std::string, std::string>{{"WAYLAND_DISPLAY", "korvel-monitors"}, {"XDG_RUNTIME_DIR", runtime_}},
+        std::vector<std::string>{"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"},
+        scratch_.Path(), args);
+  }
+
+  std::string runtime_;
   std::string xwayland_;
 };
 
@@ -197,8 +219,8 @@ TEST_F(TwoMonitors, TheWindowCoversTheMonitorAskedForWhereverThePointerIs) {
       auto korvel = LaunchOnXwayland({"--display=" + std::to_string(monitor)});
       const std::optional<platform::ViewRect> rect = WaitForFullScreen(*korvel);
       EXPECT_TRUE(rect && Same(*rect, kMonitors[monitor]))
-          << "--display=" << monitor << " in round " << round << ": the window is " << Describe(rect)
-          << ", not " << Describe(kMonitors[monitor]) << "; " << korvel->Stderr();
+          << "--display=" << monitor << " in round " << round << ": the window is " << Describe(rect) << ", not "
+          << Describe(kMonitors[monitor]) << "; " << korvel->Stderr();
       korvel->Signal(SIGINT);  // during the splash it ends at once
       const std::optional<int> status = korvel->WaitFor(10s);
       ASSERT_TRUE(status.has_value());
@@ -237,6 +259,33 @@ TEST_F(TwoMonitors, OnTheSecondMonitorTheSceneFillsItAloneAndAClickAtTheHotspotI
   const int x = ScreenX(kMonitor1, (kHotspotLeft + kHotspotRight) / 2.0);
   const int y = ScreenY(kMonitor1, (kHotspotTop + kHotspotBottom) / 2.0);
   EXPECT_TRUE(ClickTaken(kMonitor1, x, y)) << "a click at the hotspot on monitor 1 was not taken";
+  korvel->Signal(SIGINT);
+  const std::optional<int> status = korvel->WaitFor(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
+}
+
+TEST_F(TwoMonitors, OnWaylandItselfTheSecondMonitorIsTakenToo) {
+  // SDL's Wayland driver names the output when it asks for full screen: the splash is laid out for
+  // monitor 1 and shown there, and monitor 0 keeps its desktop.
+  PointAt(kMonitor0);
+  if (HasFatalFailure()) return;
+  const Shot before = Grab(server_->Name());
+  auto korvel = LaunchOnWayland({"--display=1", "--verbose"});
+  const auto deadline = Clock::now() + 20s;
+  while (Clock::now() < deadline && korvel->Running() &&
+         korvel->Stderr().find("korvel: output ") == std::string::npos) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(korvel->Stderr().find("korvel: video driver wayland"), std::string::npos) << korvel->Stderr();
+  EXPECT_NE(korvel->Stderr().find("korvel: output 1024x768, picture 1024x768 at 0,0"), std::string::npos)
+      << korvel->Stderr();
+  std::this_thread::sleep_for(1s);
+  // The splash covers all of monitor 1 (its black ground where weston's desktop was).
+  const Shot shot = Grab(server_->Name());
+  EXPECT_GT(Differing(before, shot, kMonitor1), kMonitor1.w * kMonitor1.h * 9 / 10) << "monitor 1 kept its desktop";
+  const platform::ViewRect desktop{kMonitor0.x, kMonitor0.y + 40, kMonitor0.w, kMonitor0.h - 40};
+  EXPECT_LT(Differing(before, shot, desktop), desktop.w * desktop.h / 100) << "monitor 0 changed";
   korvel->Signal(SIGINT);
   const std::optional<int> status = korvel->WaitFor(10s);
   ASSERT_TRUE(status.has_value());

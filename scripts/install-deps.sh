@@ -22,7 +22,7 @@ run=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libwayland-client0 libdecor-
      fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue)
 build=(g++ cmake ninja-build pkg-config
        libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev)
-test=(libgtest-dev libbenchmark-dev
+test=(libgtest-dev libbenchmark-dev libxrandr-dev
       xvfb xdotool x11-utils imagemagick
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
       desktop-file-utils appstream lintian groff-base debootstrap fakeroot

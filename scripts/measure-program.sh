@@ -162,7 +162,8 @@ measure_run() {
   local window pressed status=0 ended
   window=$(DISPLAY=:$display xdotool search --name '^Korvel$' | head -n 1)
   pressed=$EPOCHREALTIME
-  DISPLAY=:$display xdotool key --window "$window" space
+  # --delay 0: xdotool otherwise sleeps 12 ms after the key before it ends, which was counted here.
+  DISPLAY=:$display xdotool key --delay 0 --window "$window" space
   wait "$korvel_pid" || status=$?
   ended=$EPOCHREALTIME
   korvel_pid=""
@@ -176,10 +177,13 @@ measure_run() {
     function sort(v, m,   i, j, t) { for (i = 2; i <= m; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t } }
     $2 == "restore" { restore = $1; next }
     { flips++; if (flips == 1) first = $1
+      if (flips == 2001) scene = $1
+      if ($1 >= w0 && $1 <= w1) inside++
       if ($1 >= w0 && $1 <= w1) {
         if (last != "") { n++; gap[n] = ($1 - last) * 1000; dev[n] = gap[n] - 1000 / 60; if (dev[n] < 0) dev[n] = -dev[n]
                           if ($2 != "-" && $2 >= 0) { m++; late[m] = $2 / 1e6 } }
-        last = $1 } }
+        if (first_in == "") first_in = $1
+        last = $1; last_in = $1 } }
     END {
       sort(gap, n); sort(dev, n); interval50 = pct(gap, 50); d90 = pct(dev, 90); d99 = pct(dev, 99)
       if (m > 0) { nn = n; n = m; sort(late, m); l90 = pct(late, 90); l99 = pct(late, 99); n = nn } else { l90 = "-"; l99 = "-" }
@@ -187,6 +191,7 @@ measure_run() {
       printf "build=%s screen=%s wm=%s status=%s startup_ms=%.1f cpu_pct=%.2f xserver_cpu_pct=%.2f", label, screen, wm, status, (first - start) * 1000, 100 * c / tck / w, 100 * xc / tck / w
       printf " wake_p90_ms=%s wake_p99_ms=%s", (m > 0 ? sprintf("%.3f", l90) : "-"), (m > 0 ? sprintf("%.3f", l99) : "-")
       printf " interval_p50_ms=%.3f interval_dev_p90_ms=%.3f interval_dev_p99_ms=%.3f", interval50, d90, d99
+      printf " splash_s=%.3f scene_hz=%.2f", scene - first, (inside - 1) / (last_in - first_in)
       printf " space_to_exit_ms=%.1f restore_to_exit_ms=%s rss_kib=%s\n", (ended - pressed) * 1000, (restore != "" ? sprintf("%.1f", (ended - restore) * 1000) : "-"), rss
     }' "$log" > "$result"
 }
@@ -198,7 +203,7 @@ summarise() {
   awk -v f="$field" '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == f && kv[2] != "-") v[++n] = kv[2] + 0 } }
     END { if (!n) { printf "-"; exit }
           for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
-          printf "%.4g [%.4g, %.4g]", v[int((n + 1) / 2)], v[1], v[n] }' "$@"
+          printf "%.6g [%.6g, %.6g]", v[int((n + 1) / 2)], v[1], v[n] }' "$@"
 }
 
 echo "measure-program: $runs run(s) per screen ($screens), window manager ${wm:-none}; about $(( (40 + scene_s) * runs * $(wc -w <<< "$screens") )) s"
@@ -221,7 +226,7 @@ done
 
 echo
 echo "== summary: median [min, max] over $runs run(s) under Xvfb, window manager ${wm:-none}"
-fields="startup_ms cpu_pct xserver_cpu_pct wake_p90_ms wake_p99_ms interval_p50_ms interval_dev_p90_ms interval_dev_p99_ms space_to_exit_ms restore_to_exit_ms rss_kib"
+fields="startup_ms cpu_pct xserver_cpu_pct wake_p90_ms wake_p99_ms interval_p50_ms interval_dev_p90_ms interval_dev_p99_ms splash_s scene_hz space_to_exit_ms restore_to_exit_ms rss_kib"
 for screen in $screens; do
   for label in ours ${other:+other}; do
     echo "$label ($( [[ $label == ours ]] && echo "$bin/korvel" || echo "$other" )), $screen:"
@@ -233,8 +238,10 @@ done
 cat << 'EOF'
 (startup: launch to the first splash flip; cpu: user+sys over the scene, % of one core; wake: how late
  the pacing sleep returned after its deadline, the frame-start jitter; interval_dev: |flip interval -
- 16.667 ms|; space_to_exit: xdotool's key sent to the process ended, including the wait for the next
- frame's input; restore_to_exit: from the window being given back to the process ended)
+ 16.667 ms|; splash_s: the first splash flip to the scene's first, 2000 frames (33.333 s at 60 Hz);
+ scene_hz: flips per second over the CPU window; space_to_exit: xdotool started with the key to the
+ process ended, including xdotool's own start and the wait for the next frame's input step (up to a
+ frame); restore_to_exit: from the window being given back to the process ended)
 EOF
 
 [[ ${KORVEL_MEASURE_QUICK:-0} == 1 ]] && exit 0
@@ -245,13 +252,23 @@ echo "== LoadSurfaces on the real pictures (headless, korvel-bench)"
   --benchmark_report_aggregates_only=true --benchmark_color=false 2> /dev/null | grep -E "LoadSurfaces_(median|stddev)" || true
 
 echo
-echo "== headless replay"
-frames=6000
-replay_start=$EPOCHREALTIME
-"$bin/korvel-replay" --frames "$frames" > /dev/null
-replay_end=$EPOCHREALTIME
-awk -v n="$frames" -v a="$replay_start" -v b="$replay_end" \
-  'BEGIN { printf "korvel-replay --frames %d: %.2f s, %.0f frames per second\n", n, b - a, n / (b - a) }'
+echo "== headless replay (20,000 frames; median [min, max] of $runs runs)"
+frames=20000
+shots=$(seq -s , 100 100 "$frames")
+for kind in plain shots; do
+  for run in $(seq "$runs"); do
+    replay_start=$EPOCHREALTIME
+    if [[ $kind == plain ]]; then
+      "$bin/korvel-replay" --frames "$frames" > /dev/null
+    else
+      "$bin/korvel-replay" --frames "$frames" --shot "$shots" --out "$work/shots" > /dev/null
+    fi
+    replay_end=$EPOCHREALTIME
+    awk -v n="$frames" -v a="$replay_start" -v b="$replay_end" 'BEGIN { printf "fps=%.0f\n", n / (b - a) }' > "$work/replay-$kind-$run.txt"
+  done
+  printf "  %-30s %s frames per second\n" "$([[ $kind == plain ]] && echo "without pictures:" || echo "a picture every 100 frames:")" \
+    "$(summarise fps "$work/replay-$kind-"*.txt)"
+done
 
 echo
 echo "== machine"

@@ -1,29 +1,94 @@
-// The vsync settings on a real X server: each run completes and paces at 60 Hz. It measures the frame
-// rate, so CTest runs it alone: a machine busy with other tests would be measured instead.
+// The vsync settings on a real X server: each run completes and paces at 60 Hz, and --verbose says
+// what timed the frames. It measures the frame rate, so CTest runs it alone: a machine busy with
+// other tests would be measured instead.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstring>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "desktop_fixture.h"
 
 namespace desktop {
 namespace {
 
+// A 60 Hz RandR mode of the screen's own size, set on Xvfb's one output, which otherwise reports no
+// refresh rate. The mode belongs to the connection that made it (the server drops it when that
+// connection closes), so the connection is held for as long as the test runs.
+class SixtyHertzMode {
+ public:
+  SixtyHertzMode(const std::string& displayName, int width, int height) {
+    display_ = XOpenDisplay(displayName.c_str());
+    if (display_ == nullptr) return;
+    const Window root = DefaultRootWindow(display_);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+    if (resources == nullptr) return;
+    if (resources->noutput >= 1 && resources->ncrtc >= 1) {
+      char name[] = "korvel-test-60hz";
+      XRRModeInfo mode{};
+      mode.width = static_cast<unsigned>(width);
+      mode.height = static_cast<unsigned>(height);
+      mode.hSyncStart = mode.width + 24;
+      mode.hSyncEnd = mode.width + 80;
+      mode.hTotal = mode.width + 160;
+      mode.vSyncStart = mode.height + 3;
+      mode.vSyncEnd = mode.height + 7;
+      mode.vTotal = mode.height + 20;
+      mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * 60;  // exactly 60 Hz
+      mode.name = name;
+      mode.nameLength = static_cast<unsigned>(std::strlen(name));
+      const RRMode id = XRRCreateMode(display_, root, &mode);
+      XRRAddOutputMode(display_, resources->outputs[0], id);
+      ok_ = XRRSetCrtcConfig(display_, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                             &resources->outputs[0], 1) == RRSetConfigSuccess;
+      XSync(display_, False);
+    }
+    XRRFreeScreenResources(resources);
+  }
+  ~SixtyHertzMode() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  SixtyHertzMode(const SixtyHertzMode&) = delete;
+  SixtyHertzMode& operator=(const SixtyHertzMode&) = delete;
+
+  bool Ok() const { return ok_; }
+
+ private:
+  Display* display_ = nullptr;
+  bool ok_ = false;
+};
+
 struct PacingCase {
+  const char* name;
   const char* vsync;
   bool openGl;
+  bool sixtyHertz;                  // a 60 Hz RandR mode set on the screen
+  std::vector<std::string> lines;  // what --verbose must say, in this order
+  const char* notSaid = nullptr;   // and a line it must not write
 };
+
+const std::string kChosen = "60.00 Hz is within 1 % of 60 Hz: the vertical blank is the clock";
+const std::string kDropped = "korvel: vsync: the measured flips are not 60 Hz: own 60 Hz pacing";
 
 class VsyncSettings : public DesktopTest, public ::testing::WithParamInterface<PacingCase> {};
 
-TEST_P(VsyncSettings, TheRunCompletesAndPacesAtSixtyHertz) {
+TEST_P(VsyncSettings, TheRunCompletesPacesAtSixtyHertzAndSaysWhatTimedTheFrames) {
+  const PacingCase& c = GetParam();
   StartX(640, 480);
   if (IsSkipped() || HasFatalFailure()) return;
+  std::optional<SixtyHertzMode> mode;
+  if (c.sixtyHertz) {
+    mode.emplace(server_->Name(), 640, 480);
+    ASSERT_TRUE(mode->Ok()) << "Xvfb did not take a 60 Hz RandR mode";
+  }
   std::map<std::string, std::string> set{{"KORVEL_FLIP_STATS", "1"}};
-  if (GetParam().openGl) set["SDL_RENDER_DRIVER"] = "opengl";
-  auto korvel = Launch({std::string("--vsync=") + GetParam().vsync, "--verbose"}, set);
+  if (c.openGl) set["SDL_RENDER_DRIVER"] = "opengl";
+  auto korvel = Launch({std::string("--vsync=") + c.vsync, "--verbose"}, set);
   const unsigned long window = WaitForKorvel(*korvel);
   ASSERT_NE(window, 0UL);
   // The space bar given during the splash ends the run right after it: 2000 frames measured.
@@ -38,14 +103,35 @@ TEST_P(VsyncSettings, TheRunCompletesAndPacesAtSixtyHertz) {
   std::cout << "measured: " << match[0] << "\n";
   EXPECT_GT(std::stol(match[1]), 2000) << "the splash alone is 2000 frames";
   EXPECT_NEAR(std::stod(match[4]), 1000.0 / 60, 1000.0 / 60 * 0.02) << match[0];
-  EXPECT_NE(err.find(std::string("vsync ") + GetParam().vsync + " on "), std::string::npos) << err;
+  std::size_t at = 0;
+  for (const std::string& line : c.lines) {
+    const std::size_t found = err.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "missing, or out of order: \"" << line << "\"\n" << err;
+    if (found != std::string::npos) {
+      at = found + line.size();
+    }
+  }
+  if (c.notSaid != nullptr) {
+    EXPECT_EQ(err.find(c.notSaid), std::string::npos) << err;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, VsyncSettings,
-                         ::testing::Values(PacingCase{"off", false}, PacingCase{"on", false}, PacingCase{"on", true}),
-                         [](const ::testing::TestParamInfo<PacingCase>& info) {
-                           return std::string(info.param.vsync) + (info.param.openGl ? "_opengl" : "_software");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VsyncSettings,
+    ::testing::Values(
+        PacingCase{"off_software", "off", false, false, {"vsync off on the window surface: off as asked"}},
+        PacingCase{"on_software", "on", false, false, {"vsync on on the window surface: the renderer cannot wait"}},
+        PacingCase{"on_opengl", "on", true, false,
+                   {"refresh unknown, vsync on on opengl: on as asked at unknown refresh rate: frames wait"}},
+        // At 60 Hz the vertical blank is chosen; Xvfb's GLX does not wait for it (the swaps come as
+        // fast as they are drawn), the first flips show it, and our own pacing takes over.
+        PacingCase{"auto_opengl_60hz", "auto", true, true, {"refresh 60 Hz, vsync auto on opengl: " + kChosen, kDropped}},
+        // The window surface cannot wait at all, and says so whatever the refresh.
+        PacingCase{"auto_software_60hz", "auto", false, true,
+                   {"refresh 60 Hz, vsync auto on the window surface: the renderer cannot wait for the vertical "
+                    "blank: own 60 Hz pacing"},
+                   "korvel: vsync: "}),
+    [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace desktop

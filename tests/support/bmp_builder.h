@@ -10,6 +10,7 @@
 
 namespace bmptest {
 
+// Every field has a default, so that a test names only the fields it sets: {.width = 2, .bitsPerPixel = 32}.
 struct BmpFields {
   std::uint32_t headerSize = 40;  // 12 writes an OS/2 1.x header with 16-bit sides
   std::int32_t width = 1;
@@ -19,11 +20,11 @@ struct BmpFields {
   std::uint32_t compression = 0;
   std::uint32_t colorsUsed = 0;
   // Written from offset 54 on: after a 40-byte header, or inside a larger one.
-  std::vector<std::uint32_t> masks;
+  std::vector<std::uint32_t> masks = {};
   // 0x00RRGGBB entries, stored as BGR plus a zero byte (BGR only for a 12-byte header).
-  std::vector<std::uint32_t> palette;
-  std::vector<std::uint8_t> pixels;  // the pixel data exactly as stored
-  std::optional<std::uint32_t> pixelOffset;  // default: right after the palette
+  std::vector<std::uint32_t> palette = {};
+  std::vector<std::uint8_t> pixels = {};  // the pixel data exactly as stored
+  std::optional<std::uint32_t> pixelOffset = {};  // default: right after the palette
 };
 
 // The bytes of the file that `fields` describes.

@@ -285,8 +285,10 @@ void SdlDisplay::EnterFullScreen() {
     // answer SDL's full-screen request: SDL would wait for it in vain.
     const int monitor = SDL_GetWindowDisplayIndex(window_);
     const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    // The size first: the X server reports each request's result in turn, and a report of the old
+    // size after a move would make SDL drop the window surface just made and make it anew.
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverMonitorOverAnyFrame();
   }
   fullScreen_ = true;

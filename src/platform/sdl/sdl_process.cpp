@@ -19,8 +19,6 @@ namespace platform {
 
 namespace {
 
-// KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
-// number of flips, their rate and the spread of the flip intervals.
 // Threads get a stack of the size of the main thread's limit by default: under `ulimit -s 64` that
 // is 64 KB, far too little for fontconfig's parser or the GL driver's threads.
 constexpr std::size_t kThreadStackBytes = 8u << 20;
@@ -69,6 +67,8 @@ void EnsureDescriptors() {
   _exit(1);
 }
 
+// KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
+// number of flips, their rate and the spread of the flip intervals.
 bool FlipStatisticsWanted() {
   const char* value = std::getenv("KORVEL_FLIP_STATS");
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;

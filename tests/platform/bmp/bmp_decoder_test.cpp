@@ -29,11 +29,11 @@ platform::BmpResult Decode(const std::vector<std::uint8_t>& file, const platform
 }
 
 // ---------------------------------------------------------------------------------------------
-// Supported layouts: the file, and the picture it must give (top row first).
+// Supported layouts: the file's fields, and the picture it must give (top row first).
 
 struct GoodCase {
   std::string name;
-  std::function<std::vector<std::uint8_t>()> file;
+  BmpFields file;
   int width;
   int height;
   Pixels pixels;
@@ -41,14 +41,10 @@ struct GoodCase {
 
 std::ostream& operator<<(std::ostream& os, const GoodCase& c) { return os << c.name; }
 
-BmpFields Paletted(std::uint16_t bpp, int width, std::vector<std::uint32_t> palette, std::vector<std::uint8_t> row) {
-  BmpFields s;
-  s.width = width;
-  s.bitsPerPixel = bpp;
-  s.colorsUsed = static_cast<std::uint32_t>(palette.size());
-  s.palette = std::move(palette);
-  s.pixels = PadRows({std::move(row)});
-  return s;
+// `bytes` with its last byte gone.
+std::vector<std::uint8_t> WithoutLastByte(std::vector<std::uint8_t> bytes) {
+  bytes.pop_back();
+  return bytes;
 }
 
 const std::vector<std::uint32_t> kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
@@ -56,216 +52,137 @@ const std::vector<std::uint32_t> kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF
 std::vector<GoodCase> GoodCases() {
   return {
       {"Bgr24BottomUpWithRowPadding",
-       [] {
-         BmpFields s;
-         s.width = 3;
-         s.height = 2;
-         s.pixels = PadRows({Bgr({0x0000FF, 0x00FF00, 0xFF0000}), Bgr({0xFFFFFF, 0x000000, 0x123456})});
-         return BuildBmp(s);
-       },
+       {.width = 3,
+        .height = 2,
+        .pixels = PadRows({Bgr({0x0000FF, 0x00FF00, 0xFF0000}), Bgr({0xFFFFFF, 0x000000, 0x123456})})},
        3, 2, {0xFFFFFF, 0x000000, 0x123456, 0x0000FF, 0x00FF00, 0xFF0000}},
       {"Bgr24TopDown",
-       [] {
-         BmpFields s;
-         s.width = 2;
-         s.height = -2;
-         s.pixels = PadRows({Bgr({0x010203, 0x040506}), Bgr({0x070809, 0x0A0B0C})});
-         return BuildBmp(s);
-       },
+       {.width = 2, .height = -2, .pixels = PadRows({Bgr({0x010203, 0x040506}), Bgr({0x070809, 0x0A0B0C})})},
        2, 2, {0x010203, 0x040506, 0x070809, 0x0A0B0C}},
-      {"Rgb32TopDown",
-       [] {
-         BmpFields s;
-         s.height = -2;
-         s.bitsPerPixel = 32;
-         s.pixels = Le32({0x00FF0000, 0x000000FF});
-         return BuildBmp(s);
-       },
+      {"Rgb32TopDown", {.height = -2, .bitsPerPixel = 32, .pixels = Le32({0x00FF0000, 0x000000FF})},
        1, 2, {0xFF0000, 0x0000FF}},
       {"Bitfields16TopDown",
-       [] {
-         BmpFields s;
-         s.width = 2;
-         s.height = -2;
-         s.bitsPerPixel = 16;
-         s.compression = kBitfields;
-         s.masks = {0xF800, 0x07E0, 0x001F};
-         s.pixels = Le16({0xF800, 0x07E0, 0x001F, 0x0000});
-         return BuildBmp(s);
-       },
+       {.width = 2,
+        .height = -2,
+        .bitsPerPixel = 16,
+        .compression = kBitfields,
+        .masks = {0xF800, 0x07E0, 0x001F},
+        .pixels = Le16({0xF800, 0x07E0, 0x001F, 0x0000})},
        2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
       {"Bgr24LastRowPaddingMissing",
-       [] {
-         BmpFields s;
-         s.width = 1;
-         s.height = 2;
-         s.pixels = PadRows({Bgr({0x00FF00}), Bgr({0xFF0000})});
-         s.pixels.pop_back();  // the last row ends at its last pixel
-         return BuildBmp(s);
-       },
+       // The last row ends at its last pixel.
+       {.width = 1, .height = 2, .pixels = WithoutLastByte(PadRows({Bgr({0x00FF00}), Bgr({0xFF0000})}))},
        1, 2, {0xFF0000, 0x00FF00}},
-      {"Bgr24AfterAGap",
-       [] {
-         BmpFields s;
-         s.pixelOffset = 80;
-         s.pixels = PadRows({Bgr({0xABCDEF})});
-         return BuildBmp(s);
-       },
+      {"Bgr24AfterAGap", {.pixels = PadRows({Bgr({0xABCDEF})}), .pixelOffset = 80},
        1, 1, {0xABCDEF}},
-      {"Rgb32DropsTheFourthByte",
-       [] {
-         BmpFields s;
-         s.width = 2;
-         s.bitsPerPixel = 32;
-         s.pixels = Le32({0xFF00FF00, 0x80123456});
-         return BuildBmp(s);
-       },
+      {"Rgb32DropsTheFourthByte", {.width = 2, .bitsPerPixel = 32, .pixels = Le32({0xFF00FF00, 0x80123456})},
        2, 1, {0x00FF00, 0x123456}},
       {"Bitfields32InAnyByteOrder",
-       [] {
-         BmpFields s;
-         s.width = 2;
-         s.bitsPerPixel = 32;
-         s.compression = kBitfields;
-         s.masks = {0x0000FF00, 0x00FF0000, 0xFF000000};  // red, green, blue
-         s.pixels = Le32({0x00FF0000, 0x563412AA});
-         return BuildBmp(s);
-       },
+       {.width = 2,
+        .bitsPerPixel = 32,
+        .compression = kBitfields,
+        .masks = {0x0000FF00, 0x00FF0000, 0xFF000000},  // red, green, blue
+        .pixels = Le32({0x00FF0000, 0x563412AA})},
        2, 1, {0x00FF00, 0x123456}},
       {"Bitfields32WideChannelsKeepTheirTopBits",
-       [] {
-         BmpFields s;
-         s.width = 2;
-         s.bitsPerPixel = 32;
-         s.compression = kBitfields;
-         s.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};  // 10-10-10
-         s.pixels = Le32({0x3FFFFFFF, (0x200u << 20) | (0x0FFu << 10) | 0x001u});
-         return BuildBmp(s);
-       },
+       {.width = 2,
+        .bitsPerPixel = 32,
+        .compression = kBitfields,
+        .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},  // 10-10-10
+        .pixels = Le32({0x3FFFFFFF, (0x200u << 20) | (0x0FFu << 10) | 0x001u})},
        2, 1, {0xFFFFFF, 0x803F00}},
       {"Rgb16IsFiveFiveFive",
-       [] {
-         BmpFields s;
-         s.width = 6;
-         s.bitsPerPixel = 16;
-         s.pixels = PadRows({Le16({0x03E0, 0x7C00, 0x001F, 0x7FFF, 0x8000, 0x4210})});
-         return BuildBmp(s);
-       },
+       {.width = 6, .bitsPerPixel = 16, .pixels = PadRows({Le16({0x03E0, 0x7C00, 0x001F, 0x7FFF, 0x8000, 0x4210})})},
        6, 1, {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF, 0x000000, 0x848484}},
       {"Bitfields565PureGreenStaysPure",
-       [] {
-         BmpFields s;
-         s.width = 5;
-         s.bitsPerPixel = 16;
-         s.compression = kBitfields;
-         s.masks = {0xF800, 0x07E0, 0x001F};
-         s.pixels = PadRows({Le16({0x07E0, 0xF800, 0x001F, 0xFFFF, 0x0020})});
-         return BuildBmp(s);
-       },
+       {.width = 5,
+        .bitsPerPixel = 16,
+        .compression = kBitfields,
+        .masks = {0xF800, 0x07E0, 0x001F},
+        .pixels = PadRows({Le16({0x07E0, 0xF800, 0x001F, 0xFFFF, 0x0020})})},
        5, 1, {0x00FF00, 0xFF0000, 0x0000FF, 0xFFFFFF, 0x000400}},
       {"Bitfields4444In56ByteHeaderIgnoresAlpha",
-       [] {
-         BmpFields s;
-         s.headerSize = 56;
-         s.width = 2;
-         s.bitsPerPixel = 16;
-         s.compression = kBitfields;
-         s.masks = {0x0F00, 0x00F0, 0x000F, 0xF000};
-         s.pixels = Le16({0xF0F0, 0x0F80});
-         return BuildBmp(s);
-       },
+       {.headerSize = 56,
+        .width = 2,
+        .bitsPerPixel = 16,
+        .compression = kBitfields,
+        .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+        .pixels = Le16({0xF0F0, 0x0F80})},
        2, 1, {0x00FF00, 0xFF8800}},
       {"Bitfields565In52ByteHeader",
-       [] {
-         BmpFields s;
-         s.headerSize = 52;
-         s.width = 2;
-         s.bitsPerPixel = 16;
-         s.compression = kBitfields;
-         s.masks = {0xF800, 0x07E0, 0x001F};
-         s.pixels = Le16({0x07E0, 0xF81F});
-         return BuildBmp(s);
-       },
+       {.headerSize = 52,
+        .width = 2,
+        .bitsPerPixel = 16,
+        .compression = kBitfields,
+        .masks = {0xF800, 0x07E0, 0x001F},
+        .pixels = Le16({0x07E0, 0xF81F})},
        2, 1, {0x00FF00, 0xFF00FF}},
       {"AlphaBitfieldsAfterA40ByteHeader",
-       [] {
-         BmpFields s;
-         s.bitsPerPixel = 32;
-         s.compression = kAlphaBitfields;
-         s.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
-         s.pixels = Le32({0x7F00FF00});
-         return BuildBmp(s);
-       },
+       {.bitsPerPixel = 32,
+        .compression = kAlphaBitfields,
+        .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        .pixels = Le32({0x7F00FF00})},
        1, 1, {0x00FF00}},
       {"V4HeaderWithMasks",
-       [] {
-         BmpFields s;
-         s.headerSize = 108;
-         s.bitsPerPixel = 32;
-         s.compression = kBitfields;
-         s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};  // RGBA byte order
-         s.pixels = Le32({0xFF563412});
-         return BuildBmp(s);
-       },
+       {.headerSize = 108,
+        .bitsPerPixel = 32,
+        .compression = kBitfields,
+        .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},  // RGBA byte order
+        .pixels = Le32({0xFF563412})},
        1, 1, {0x123456}},
       {"V5HeaderIgnoresMasksWithoutBitfields",
-       [] {
-         BmpFields s;
-         s.headerSize = 124;
-         s.bitsPerPixel = 32;
-         s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0};
-         s.pixels = Le32({0x00123456});
-         return BuildBmp(s);
-       },
+       {.headerSize = 124,
+        .bitsPerPixel = 32,
+        .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0},
+        .pixels = Le32({0x00123456})},
        1, 1, {0x123456}},
       {"Pal8IndexPastThePaletteIsBlack",
-       [] { return BuildBmp(Paletted(8, 4, {0xFF0000, 0x00FF00}, {0, 1, 2, 255})); },
+       {.width = 4, .bitsPerPixel = 8, .colorsUsed = 2, .palette = {0xFF0000, 0x00FF00}, .pixels = PadRows({{0, 1, 2, 255}})},
        4, 1, {0xFF0000, 0x00FF00, 0x000000, 0x000000}},
       {"Pal4HighNibbleFirst",
-       [] { return BuildBmp(Paletted(4, 3, kFour, {0x12, 0x30})); },
+       {.width = 3, .bitsPerPixel = 4, .colorsUsed = 4, .palette = kFour, .pixels = PadRows({{0x12, 0x30}})},
        3, 1, {0x00FF00, 0x0000FF, 0xFFFFFF}},
       {"Pal2HighBitsFirst",
-       [] { return BuildBmp(Paletted(2, 5, kFour, {0b00011011, 0b11000000})); },
+       {.width = 5, .bitsPerPixel = 2, .colorsUsed = 4, .palette = kFour, .pixels = PadRows({{0b00011011, 0b11000000}})},
        5, 1, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFFFF}},
       {"Pal1MostSignificantBitFirst",
-       [] { return BuildBmp(Paletted(1, 10, {0x000000, 0xFFFFFF}, {0b10110000, 0b01000000})); },
+       {.width = 10,
+        .bitsPerPixel = 1,
+        .colorsUsed = 2,
+        .palette = {0x000000, 0xFFFFFF},
+        .pixels = PadRows({{0b10110000, 0b01000000}})},
        10, 1, {0xFFFFFF, 0, 0xFFFFFF, 0xFFFFFF, 0, 0, 0, 0, 0, 0xFFFFFF}},
       {"PaletteWithoutCountIsWhatFitsBeforeThePixels",
-       [] {
-         BmpFields s = Paletted(8, 4, {0x111111, 0x222222, 0x333333}, {0, 2, 3, 200});
-         s.colorsUsed = 0;
-         return BuildBmp(s);
-       },
+       {.width = 4,
+        .bitsPerPixel = 8,
+        .colorsUsed = 0,
+        .palette = {0x111111, 0x222222, 0x333333},
+        .pixels = PadRows({{0, 2, 3, 200}})},
        4, 1, {0x111111, 0x333333, 0x000000, 0x000000}},
       {"PaletteCountAboveTheDepthIsClamped",
-       [] {
-         BmpFields s = Paletted(1, 2, {0x000000, 0xFFFFFF, 0xFF0000}, {0b01000000});
-         s.colorsUsed = 0xFFFFFFFF;
-         return BuildBmp(s);
-       },
+       {.width = 2,
+        .bitsPerPixel = 1,
+        .colorsUsed = 0xFFFFFFFF,
+        .palette = {0x000000, 0xFFFFFF, 0xFF0000},
+        .pixels = PadRows({{0b01000000}})},
        2, 1, {0x000000, 0xFFFFFF}},
       {"Os2V1HeaderWithThreeBytePalette",
-       [] {
-         BmpFields s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
-         s.headerSize = 12;
-         return BuildBmp(s);
-       },
+       {.headerSize = 12,
+        .width = 2,
+        .bitsPerPixel = 8,
+        .colorsUsed = 2,
+        .palette = {0x102030, 0x405060},
+        .pixels = PadRows({{1, 0}})},
        2, 1, {0x405060, 0x102030}},
       {"Os2V2ShortHeader",
-       [] {
-         BmpFields s = Paletted(8, 2, {0x102030, 0x405060}, {1, 0});
-         s.headerSize = 16;
-         s.colorsUsed = 0;
-         return BuildBmp(s);
-       },
+       {.headerSize = 16,
+        .width = 2,
+        .bitsPerPixel = 8,
+        .colorsUsed = 0,
+        .palette = {0x102030, 0x405060},
+        .pixels = PadRows({{1, 0}})},
        2, 1, {0x405060, 0x102030}},
-      {"Os2V2FullHeader",
-       [] {
-         BmpFields s;
-         s.headerSize = 64;
-         s.pixels = PadRows({Bgr({0x00FF00})});
-         return BuildBmp(s);
-       },
+      {"Os2V2FullHeader", {.headerSize = 64, .pixels = PadRows({Bgr({0x00FF00})})},
        1, 1, {0x00FF00}},
   };
 }
@@ -274,7 +191,7 @@ class DecodeGood : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(DecodeGood, GivesExactPixels) {
   const GoodCase& c = GetParam();
-  const platform::BmpResult result = Decode(c.file());
+  const platform::BmpResult result = Decode(BuildBmp(c.file));
   ASSERT_TRUE(result.ok) << result.reason;
   EXPECT_EQ(result.image.width, c.width);
   EXPECT_EQ(result.image.height, c.height);

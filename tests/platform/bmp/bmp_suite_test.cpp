@@ -62,6 +62,14 @@ std::vector<std::string> BmpNames(const fs::path& dir) {
   return names;
 }
 
+// A case's test name from its file's name: "pal8-0.bmp" -> pal8_0_bmp.
+template <typename Case>
+std::string FileCaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
 // ---------------------------------------------------------------------------------------------
 // bmpsuite g/: the picture is four colour bands (red, green, blue, grey) fading downwards, with
 // "BMP" in black letters outlined in white. Its top row starts with pure red at x 0, pure green
@@ -135,11 +143,7 @@ TEST_P(SuiteGood, DecodesToTheKnownPicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bmpsuite, SuiteGood, testing::ValuesIn(kGood), [](const testing::TestParamInfo<Good>& info) {
-  std::string name = info.param.name;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Bmpsuite, SuiteGood, testing::ValuesIn(kGood), FileCaseName<Good>);
 
 TEST(SuiteGood, EveryGoodFileIsInTheTable) {
   SKIP_WITHOUT_TESTDATA("bmpsuite/g");
@@ -355,11 +359,7 @@ TEST_P(EdgeCases, DoWhatWeDecided) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BmpEdge, EdgeCases, testing::ValuesIn(kEdge), [](const testing::TestParamInfo<Edge>& info) {
-  std::string name = info.param.name;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(BmpEdge, EdgeCases, testing::ValuesIn(kEdge), FileCaseName<Edge>);
 
 // The table and CASES.tsv name the same files, so a new case cannot go unjudged.
 TEST(EdgeCasesList, MatchesCasesTsv) {

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "headless/headless_platform.h"
 #include "support/bmp_builder.h"
+#include "support/flipping_chain.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,19 +65,8 @@ class DirectDrawTest : public ::testing::Test {
 };
 
 TEST_F(DirectDrawTest, SetUpAndShutdownReachTheDisplayInOrder) {
-  DirectDraw dd = Device();
-  dd->SetCooperativeLevel(hp.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE);
-  dd->SetDisplayMode(640, 480, 32, 0, 0);
-  DDSURFACEDESC2 desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  Surface primary = dd->CreateSurface(desc);
-  DDSCAPS2 caps;
-  caps.caps = DDSCAPS_BACKBUFFER;
-  Surface back = primary->GetAttachedSurface(caps);
-  dd->RestoreDisplayMode();
-  dd->SetCooperativeLevel(hp.window, DDSCL_NORMAL);
+  korvel_test::FlippingChain chain(hp);
+  chain.GiveBack();
   EXPECT_EQ(hp.display.Calls(),
             (std::vector<std::string>{"Connect", "SetExclusive(1)", "SetMode(640,480)", "CreatePrimary(640,480)",
                                       "AttachBackBuffer", "RestoreMode", "SetExclusive(0)"}));
@@ -98,10 +88,7 @@ TEST_F(DirectDrawTest, RefusesWhatIsNotOffered) {
   EXPECT_EQ(hp.display.Calls(), (std::vector<std::string>{"Connect"}));
 
   // A primary surface needs a mode first, and only the flipping chain is offered.
-  DDSURFACEDESC2 desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
+  const DDSURFACEDESC2 desc = korvel_test::FlippingChainDesc();
   EXPECT_NE(ErrorOf([&] { dd->CreateSurface(desc); }), "");
   dd->SetDisplayMode(640, 480, 32, 0, 0);
   DDSURFACEDESC2 twoBack = desc;
@@ -128,21 +115,9 @@ TEST_F(DirectDrawTest, InjectedFailuresNameTheOperation) {
   for (const Case& c : cases) {
     HeadlessPlatform local;
     local.display.FailAt(c.step);
-    DirectX7 localRoot(local.services());
     const std::string message = ErrorOf([&] {
-      DirectDraw dd = localRoot.DirectDrawCreate("");
-      dd->SetCooperativeLevel(local.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE);
-      dd->SetDisplayMode(640, 480, 32, 0, 0);
-      DDSURFACEDESC2 desc;
-      desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-      desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-      desc.backBufferCount = 1;
-      Surface primary = dd->CreateSurface(desc);
-      DDSCAPS2 caps;
-      caps.caps = DDSCAPS_BACKBUFFER;
-      Surface back = primary->GetAttachedSurface(caps);
-      dd->RestoreDisplayMode();
-      dd->SetCooperativeLevel(local.window, DDSCL_NORMAL);
+      korvel_test::FlippingChain chain(local);
+      chain.GiveBack();
     });
     EXPECT_EQ(message, c.message);
   }

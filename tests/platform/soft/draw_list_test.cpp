@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "soft/blit.h"
 #include "soft/draw_list.h"
+#include "support/flipping_chain.h"
 #include "text/text_renderer.h"
 
 namespace {
@@ -178,16 +179,9 @@ class RecordedSurfaceTest : public ::testing::Test {
 TEST_F(RecordedSurfaceTest, AFlippingChainShowsWhatDrawingAtOnceShows) {
   FrameChecker checker;
   hp.SetObserver(&checker);
-  DirectX7 root(hp.services());
-  DirectDraw dd = root.DirectDrawCreate("");
-  dd->SetCooperativeLevel(hp.window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
-  dd->SetDisplayMode(640, 480, 32, 0, 0);
-  DDSURFACEDESC2 desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  Surface primary = dd->CreateSurface(desc);
-  Surface back = primary->GetAttachedSurface(DDSCAPS2{DDSCAPS_BACKBUFFER});
+  korvel_test::FlippingChain chain(hp);
+  const Surface& primary = chain.primary;
+  const Surface& back = chain.back;
 
   Surface backdrop = Striped("backdrop", 640, 480, 0x203040);
   Surface sprite = Striped("sprite", 50, 40, 0x805000);

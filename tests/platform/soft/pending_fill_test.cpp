@@ -8,6 +8,7 @@
 #include "platform/ddraw.h"
 #include "headless/headless_platform.h"
 #include "soft/blit.h"
+#include "support/flipping_chain.h"
 #include "text/text_renderer.h"
 
 namespace {
@@ -131,16 +132,9 @@ TEST_F(PendingFillTest, TextIsDrawnOverTheFill) {
 TEST_F(PendingFillTest, AFlipShowsTheFilledBackBuffer) {
   PixelPeeker peeker;
   hp.SetObserver(&peeker);
-  DirectX7 root(hp.services());
-  DirectDraw dd = root.DirectDrawCreate("");
-  dd->SetCooperativeLevel(hp.window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
-  dd->SetDisplayMode(640, 480, 32, 0, 0);
-  DDSURFACEDESC2 desc;
-  desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-  desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-  desc.backBufferCount = 1;
-  Surface primary = dd->CreateSurface(desc);
-  Surface back = primary->GetAttachedSurface(DDSCAPS2{DDSCAPS_BACKBUFFER});
+  korvel_test::FlippingChain chain(hp);
+  const Surface& primary = chain.primary;
+  const Surface& back = chain.back;
 
   back->BltColorFill({0, 0, 640, 480}, kFillBgr);
   primary->Flip(nullptr, DDFLIP_WAIT);

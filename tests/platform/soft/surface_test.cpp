@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "headless/headless_platform.h"
 #include "soft/blit.h"
+#include "support/flipping_chain.h"
 #include "text/text_renderer.h"
 
 namespace {
@@ -293,25 +294,9 @@ TEST_F(SurfaceTest, SurfaceOperationsEqualThePrimitivesInOrder) {
 // A primary surface with its back buffer, made as the system makes them.
 class FlipTest : public SurfaceTest {
  protected:
-  void SetUp() override {
-    SurfaceTest::SetUp();
-    root = std::make_unique<DirectX7>(hp.services());
-    dd = root->DirectDrawCreate("");
-    dd->SetCooperativeLevel(hp.window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE);
-    dd->SetDisplayMode(640, 480, 32, 0, 0);
-    DDSURFACEDESC2 desc;
-    desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.caps.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    desc.backBufferCount = 1;
-    primary = dd->CreateSurface(desc);
-    DDSCAPS2 caps;
-    caps.caps = DDSCAPS_BACKBUFFER;
-    back = primary->GetAttachedSurface(caps);
-  }
-  std::unique_ptr<DirectX7> root;
-  DirectDraw dd;
-  Surface primary;
-  Surface back;
+  korvel_test::FlippingChain chain{hp};
+  Surface& primary = chain.primary;
+  Surface& back = chain.back;
 };
 
 TEST_F(FlipTest, FlipSwapsPresentsAndShowsTheObserverTheFrame) {

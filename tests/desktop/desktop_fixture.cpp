@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -83,6 +84,7 @@ void DesktopTest::TearDown() {
   server_.reset();
   for (auto& helper : helpers_) helper->WaitFor(3s);
   helpers_.clear();
+  weston_ = nullptr;
 }
 
 void DesktopTest::StartX(int width, int height, const std::vector<std::string>& extra) {
@@ -146,6 +148,45 @@ void DesktopTest::StartWindowManager(const std::string& name) {
   std::this_thread::sleep_for(300ms);
   helpers_.push_back(std::move(wm));
 }
+
+void DesktopTest::StartWeston(const std::string& backend, const std::vector<std::string>& args) {
+  runtime_ = (fs::path(scratch_.Path()) / "runtime").string();
+  fs::create_directories(runtime_);
+  chmod(runtime_.c_str(), 0700);
+  std::map<std::string, std::string> set{{"XDG_RUNTIME_DIR", runtime_}};
+  std::vector<std::string> unset{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+  if (server_) {
+    set["DISPLAY"] = server_->Name();
+  } else {
+    unset.emplace_back("DISPLAY");
+  }
+  std::vector<std::string> all{"--backend=" + backend, std::string("--socket=") + kWaylandSocket, "--idle-time=0"};
+  all.insert(all.end(), args.begin(), args.end());
+  auto weston = std::make_unique<ChildProcess>("weston", set, unset, scratch_.Path(), all);
+  if (!weston->Started()) GTEST_SKIP() << "these tests need weston (package weston)";
+  const fs::path socket = fs::path(runtime_) / kWaylandSocket;
+  const auto deadline = Clock::now() + 15s;
+  while (!fs::exists(socket) && Clock::now() < deadline && weston->Running()) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(socket)) << "weston did not come up: " << weston->Stderr();
+  std::this_thread::sleep_for(500ms);  // its shell and outputs
+  weston_ = weston.get();
+  helpers_.push_back(std::move(weston));
+}
+
+std::unique_ptr<ChildProcess> DesktopTest::LaunchOnWayland(const std::vector<std::string>& args,
+                                                           std::map<std::string, std::string> set,
+                                                           std::vector<std::string> unset) {
+  set.emplace("WAYLAND_DISPLAY", kWaylandSocket);
+  set.emplace("XDG_RUNTIME_DIR", runtime_);
+  for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"}) {
+    if (set.count(name) == 0) unset.emplace_back(name);
+  }
+  auto korvel = std::make_unique<ChildProcess>(program_, set, unset, scratch_.Path(), args);
+  EXPECT_TRUE(korvel->Started());
+  return korvel;
+}
+
+std::string DesktopTest::WestonLog() const { return weston_ != nullptr ? weston_->Stderr() : std::string(); }
 
 std::unique_ptr<ChildProcess> DesktopTest::Launch(const std::vector<std::string>& args,
                                                   std::map<std::string, std::string> set,

@@ -62,6 +62,19 @@ class DesktopTest : public ::testing::Test {
   void StartX(int width, int height, const std::vector<std::string>& extra = {});
   // A window manager on it ("openbox", "xfwm4", "fluxbox", "twm"), waited for until it manages the screen.
   void StartWindowManager(const std::string& name);
+  // weston with `backend` ("x11-backend.so" inside our Xvfb, "headless-backend.so" without one) on
+  // a socket of its own in a runtime directory of its own, waited for until it accepts clients.
+  // `args` go to weston as they are ("--output-count=2", "--xwayland", "--width=1280", ...).
+  void StartWeston(const std::string& backend, const std::vector<std::string>& args = {});
+  // The program on the compositor alone: with DISPLAY unset it cannot take X11 instead.
+  std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args,
+                                                std::map<std::string, std::string> set = {},
+                                                std::vector<std::string> unset = {});
+  // weston's XDG_RUNTIME_DIR and its socket's name there (the clients' WAYLAND_DISPLAY).
+  const std::string& WaylandRuntimeDir() const { return runtime_; }
+  static constexpr const char* kWaylandSocket = "korvel-test";
+  // weston's log so far (its standard error), for messages and for what it announced.
+  std::string WestonLog() const;
   // The program with `args` on our X server (or, with `wayland`, on the compositor named there).
   std::unique_ptr<ChildProcess> Launch(const std::vector<std::string>& args,
                                        std::map<std::string, std::string> set = {},
@@ -96,6 +109,8 @@ class DesktopTest : public ::testing::Test {
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<XClient> x_;
   std::vector<std::unique_ptr<ChildProcess>> helpers_;  // window managers, compositors
+  ChildProcess* weston_ = nullptr;                        // among helpers_, once started
+  std::string runtime_;                                   // weston's XDG_RUNTIME_DIR
   int width_ = 0;
   int height_ = 0;
 };

@@ -2,55 +2,13 @@
 // weston's headless back-end, which offers no seat.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <thread>
-
 #include "desktop_fixture.h"
 #include "exits_fixture.h"
 
 namespace desktop {
 namespace {
 
-namespace fs = std::filesystem;
-
-class Wayland : public DesktopTest {
- protected:
-  // Starts weston with `backend` on a socket of its own; waits until it accepts clients.
-  void StartWeston(const std::string& backend, const std::vector<std::string>& more = {}) {
-    runtime_ = (fs::path(scratch_.Path()) / "runtime").string();
-    fs::create_directories(runtime_);
-    chmod(runtime_.c_str(), 0700);
-    std::map<std::string, std::string> set{{"XDG_RUNTIME_DIR", runtime_}};
-    std::vector<std::string> unset{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
-    if (server_) {
-      set["DISPLAY"] = server_->Name();
-    } else {
-      unset.emplace_back("DISPLAY");
-    }
-    std::vector<std::string> args{"--backend=" + backend, "--socket=korvel-test", "--idle-time=0"};
-    args.insert(args.end(), more.begin(), more.end());
-    auto weston = std::make_unique<ChildProcess>("weston", set, unset, scratch_.Path(), args);
-    if (!weston->Started()) GTEST_SKIP() << "these tests need weston (package weston)";
-    const fs::path socket = fs::path(runtime_) / "korvel-test";
-    const auto deadline = Clock::now() + 15s;
-    while (!fs::exists(socket) && Clock::now() < deadline && weston->Running()) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(socket)) << "weston did not come up: " << weston->Stderr();
-    std::this_thread::sleep_for(500ms);  // its shell and outputs
-    helpers_.push_back(std::move(weston));
-  }
-
-  // The program on the compositor alone: with DISPLAY unset it cannot take X11 instead.
-  std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args) {
-    return std::make_unique<ChildProcess>(
-        program_, std::map<std::string, std::string>{{"WAYLAND_DISPLAY", "korvel-test"}, {"XDG_RUNTIME_DIR", runtime_}},
-        std::vector<std::string>{"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"},
-        scratch_.Path(), args);
-  }
-
-  std::string runtime_;
-};
+using Wayland = DesktopTest;
 
 TEST_F(Wayland, ACompositorWithoutASeatEndsTheRunWithStatusOneAndOneLine) {
   StartWeston("headless-backend.so");

@@ -5,7 +5,6 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,34 +125,21 @@ class TwoMonitors : public DesktopTest {
   // moved side by side, and the Xwayland server's name is taken from weston's log.
   void StartWestonWithXwayland() {
     if (!fs::exists("/usr/bin/Xwayland")) GTEST_SKIP() << "these tests need Xwayland (package xwayland)";
-    runtime_ = (fs::path(scratch_.Path()) / "runtime").string();
-    fs::create_directories(runtime_);
-    chmod(runtime_.c_str(), 0700);
     const fs::path config = fs::path(scratch_.Path()) / "weston.ini";
     std::ofstream(config) << "[output]\nname=X1\nmode=" << kMonitor0.w << "x" << kMonitor0.h
                           << "\n[output]\nname=X2\nmode=" << kMonitor1.w << "x" << kMonitor1.h << "\n";
-    const fs::path log = fs::path(scratch_.Path()) / "weston.log";
-    auto weston = std::make_unique<ChildProcess>(
-        "weston", std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"XDG_RUNTIME_DIR", runtime_}},
-        std::vector<std::string>{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, scratch_.Path(),
-        std::vector<std::string>{"--backend=x11-backend.so", "--socket=korvel-monitors", "--idle-time=0",
-                                 "--config=" + config.string(), "--output-count=2", "--xwayland",
-                                 "--log=" + log.string()});
-    if (!weston->Started()) GTEST_SKIP() << "these tests need weston (package weston)";
+    StartWeston("x11-backend.so", {"--config=" + config.string(), "--output-count=2", "--xwayland"});
+    if (IsSkipped() || HasFatalFailure()) return;
     const std::regex listening(R"(xserver listening on display (:[0-9]+))");
     const auto deadline = Clock::now() + 20s;
     std::smatch match;
-    std::string text;
-    while (Clock::now() < deadline && weston->Running()) {
-      std::ifstream in(log);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (std::regex_search(text, match, listening)) break;
+    std::string log = WestonLog();
+    while (!std::regex_search(log, match, listening) && Clock::now() < deadline) {
       std::this_thread::sleep_for(50ms);
+      log = WestonLog();
     }
-    ASSERT_TRUE(std::regex_search(text, match, listening)) << "weston started no Xwayland:\n"
-                                                           << text << weston->Stderr();
+    ASSERT_TRUE(std::regex_search(log, match, listening)) << "weston started no Xwayland:\n" << log;
     xwayland_ = match[1];
-    helpers_.push_back(std::move(weston));
     // Both output windows come up at the top left of the Xvfb: the second goes to the right of the first.
     std::optional<FoundWindow> second;
     for (int i = 0; i < 100 && !second; ++i) {
@@ -196,16 +182,6 @@ class TwoMonitors : public DesktopTest {
     return WindowTitled(xwayland_, "Korvel");
   }
 
-  // The program on weston itself, with no X server to take instead.
-  std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args) {
-    return std::make_unique<ChildProcess>(
-        program_,
-        std::map<std::string, std::string>{{"WAYLAND_DISPLAY", "korvel-monitors"}, {"XDG_RUNTIME_DIR", runtime_}},
-        std::vector<std::string>{"DISPLAY", "SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "KORVEL_FLIP_STATS"},
-        scratch_.Path(), args);
-  }
-
-  std::string runtime_;
   std::string xwayland_;
 };
 

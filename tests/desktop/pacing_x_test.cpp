@@ -73,7 +73,8 @@ struct PacingCase {
 };
 
 const std::string kChosen = "60.00 Hz is within 1 % of 60 Hz: the vertical blank is the clock";
-const std::string kDropped = "korvel: vsync: the measured flips are not 60 Hz: own 60 Hz pacing";
+const std::string kDropped = "korvel: vsync: the measured flips are not 60 Hz (median ";
+const std::string kOwnPacing = " ms): own 60 Hz pacing\n";
 
 class VsyncSettings : public DesktopTest, public ::testing::WithParamInterface<PacingCase> {};
 
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"refresh unknown, vsync on on opengl: on as asked at unknown refresh rate: frames wait"}},
         // At 60 Hz the vertical blank is chosen; Xvfb's GLX does not wait for it (the swaps come as
         // fast as they are drawn), the first flips show it, and our own pacing takes over.
-        PacingCase{"auto_opengl_60hz", "auto", true, true, {"refresh 60 Hz, vsync auto on opengl: " + kChosen, kDropped}},
+        PacingCase{"auto_opengl_60hz", "auto", true, true,
+                   {"refresh 60 Hz, vsync auto on opengl: " + kChosen, kDropped, kOwnPacing}},
         // The window surface cannot wait at all, and says so whatever the refresh.
         PacingCase{"auto_software_60hz", "auto", false, true,
                    {"refresh 60 Hz, vsync auto on the window surface: the renderer cannot wait for the vertical "

@@ -19,6 +19,15 @@ std::string Hertz(double refreshHz) {
   return text;
 }
 
+// The median of measured flip intervals (nanoseconds), 0 when there are none.
+std::int64_t MedianInterval(std::span<const std::int64_t> intervalsNs) {
+  if (intervalsNs.empty()) return 0;
+  std::vector<std::int64_t> sorted(intervalsNs.begin(), intervalsNs.end());
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  return *middle;
+}
+
 }  // namespace
 
 const char* VsyncSettingName(VsyncSetting setting) {
@@ -69,20 +78,26 @@ VsyncDecision DecideVsync(VsyncSetting setting, double refreshHz, bool rendererS
 
 bool IntervalsShowSixtyHertz(std::span<const std::int64_t> intervalsNs) {
   if (intervalsNs.empty()) return false;
-  std::vector<std::int64_t> sorted(intervalsNs.begin(), intervalsNs.end());
-  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
-  std::nth_element(sorted.begin(), middle, sorted.end());
-  return std::fabs(static_cast<double>(*middle) - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
+  const double median = static_cast<double>(MedianInterval(intervalsNs));
+  return std::fabs(median - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
 }
 
 VsyncDecision ReviseVsync(const VsyncDecision& initial, VsyncSetting setting,
                           std::span<const std::int64_t> intervalsNs) {
   if (initial.clock != FrameClock::kVsync || IntervalsShowSixtyHertz(intervalsNs)) return initial;
+  const std::int64_t median = MedianInterval(intervalsNs);
+  const bool slower = static_cast<double>(median) > kSixtyHertzIntervalNs;
+  char measured[64];
+  std::snprintf(measured, sizeof measured, " (median %.2f ms)", static_cast<double>(median) / 1e6);
   VsyncDecision revised;
-  revised.requestVsync = setting == VsyncSetting::kOn;
+  revised.requestVsync = setting == VsyncSetting::kOn && !slower;
   revised.clock = FrameClock::kOwnPacing;
-  revised.reason = "the measured flips are not 60 Hz: own 60 Hz pacing" +
-                   std::string(revised.requestVsync ? ", frames still wait for the vertical blank" : "");
+  revised.reason = std::string("the measured flips are not 60 Hz") + measured + ": own 60 Hz pacing";
+  if (revised.requestVsync) {
+    revised.reason += ", frames still wait for the vertical blank";
+  } else if (setting == VsyncSetting::kOn) {
+    revised.reason += ", frames no longer wait for the vertical blank (it comes slower than 60 Hz)";
+  }
   return revised;
 }
 

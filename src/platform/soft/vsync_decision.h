@@ -46,8 +46,11 @@ inline constexpr std::size_t kVsyncProbeIntervals = 90;
 bool IntervalsShowSixtyHertz(std::span<const std::int64_t> intervalsNs);
 
 // The decision once the probe's intervals are in: unchanged when they show 60 Hz or when the clock
-// was our own anyway; otherwise our own pacing, keeping the vertical-blank wait only where the user
-// asked for it (kOn) and dropping it for kAuto, so that a wait at the wrong rate cannot slow the run.
+// was our own anyway; otherwise our own pacing. The vertical-blank wait is kept only where the user
+// asked for it (kOn) and the flips came faster than 60 Hz (a faster monitor, or a wait the window
+// system ignores), where our deadlines still hold 60 Hz. Flips slower than 60 Hz (a compositor
+// whose frames come at 50 Hz, a renderer that misses every other blank) drop the wait even for kOn:
+// waiting for them would slow the whole run.
 VsyncDecision ReviseVsync(const VsyncDecision& initial, VsyncSetting setting,
                           std::span<const std::int64_t> intervalsNs);
 

@@ -67,22 +67,46 @@ TEST(IntervalsShowSixtyHertz, TheMedianIntervalDecides) {
   EXPECT_FALSE(IntervalsShowSixtyHertz({}));
 }
 
-TEST(ReviseVsync, FallsBackToOwnPacingWhenTheMeasuredFlipsAreNotSixtyHertz) {
-  const VsyncDecision autoVsync = DecideVsync(VsyncSetting::kAuto, 60.0, true);
-  const VsyncDecision onVsync = DecideVsync(VsyncSetting::kOn, 60.0, true);
-  const std::vector<std::int64_t> real = Intervals({{90, 16'666'667}});
-  const std::vector<std::int64_t> fake = Intervals({{90, 1'200'000}});
+struct ReviseCase {
+  const char* what;
+  VsyncSetting setting;
+  std::vector<std::int64_t> intervals;
+  FrameClock clock;
+  bool requestVsync;
+};
 
-  EXPECT_EQ(ReviseVsync(autoVsync, VsyncSetting::kAuto, real), autoVsync);
-  const VsyncDecision autoFallBack = ReviseVsync(autoVsync, VsyncSetting::kAuto, fake);
-  EXPECT_EQ(autoFallBack.clock, FrameClock::kOwnPacing);
-  EXPECT_FALSE(autoFallBack.requestVsync);
-  const VsyncDecision onFallBack = ReviseVsync(onVsync, VsyncSetting::kOn, fake);
-  EXPECT_EQ(onFallBack.clock, FrameClock::kOwnPacing);
-  EXPECT_TRUE(onFallBack.requestVsync) << "asked for: frames still wait, never tear";
+TEST(ReviseVsync, FallsBackToOwnPacingWhenTheMeasuredFlipsAreNotSixtyHertz) {
+  using enum VsyncSetting;
+  const FrameClock vsync = FrameClock::kVsync;
+  const FrameClock own = FrameClock::kOwnPacing;
+  const ReviseCase cases[] = {
+      {"a real 60 Hz blank", kAuto, Intervals({{90, 16'666'667}}), vsync, true},
+      {"a real 60 Hz blank", kOn, Intervals({{90, 16'666'667}}), vsync, true},
+      {"a 59.94 Hz blank", kAuto, Intervals({{90, 16'683'350}}), vsync, true},
+      {"a wait that is ignored", kAuto, Intervals({{90, 1'200'000}}), own, false},
+      // Asked for: frames still wait (never tear) while our deadlines keep 60 Hz.
+      {"a wait that is ignored", kOn, Intervals({{90, 1'200'000}}), own, true},
+      {"a 144 Hz monitor reported as 60", kOn, Intervals({{90, 6'944'444}}), own, true},
+      // weston's X11 back-end: its frames come from a timer, about 19.6 ms apart.
+      {"a compositor at 51 Hz", kAuto, Intervals({{90, 19'600'000}}), own, false},
+      {"a compositor at 51 Hz", kOn, Intervals({{90, 19'600'000}}), own, false},
+      {"every other blank", kOn, Intervals({{60, 33'333'333}, {30, 16'666'667}}), own, false},
+  };
+  for (const ReviseCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << VsyncSettingName(c.setting) << ", " << c.what);
+    const VsyncDecision initial = DecideVsync(c.setting, 60.0, true);
+    const VsyncDecision revised = ReviseVsync(initial, c.setting, c.intervals);
+    EXPECT_EQ(revised.clock, c.clock);
+    EXPECT_EQ(revised.requestVsync, c.requestVsync);
+    if (c.clock == vsync) {
+      EXPECT_EQ(revised, initial);
+    } else {
+      EXPECT_NE(revised.reason.find("the measured flips are not 60 Hz"), std::string::npos) << revised.reason;
+    }
+  }
   // Our own pacing is never revised.
-  const VsyncDecision own = DecideVsync(VsyncSetting::kAuto, 75.0, true);
-  EXPECT_EQ(ReviseVsync(own, VsyncSetting::kAuto, fake), own);
+  const VsyncDecision ownPacing = DecideVsync(VsyncSetting::kAuto, 75.0, true);
+  EXPECT_EQ(ReviseVsync(ownPacing, VsyncSetting::kAuto, Intervals({{90, 1'200'000}})), ownPacing);
 }
 
 TEST(VsyncSettingName, ParsesEveryNameItGivesAndNothingElse) {

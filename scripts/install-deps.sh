@@ -8,8 +8,8 @@
 #   build  the compiler, CMake and the libraries' headers, and the fonts the picture generator
 #          letters the sign and the splash with; includes run
 #   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
-#          (openbox, xfwm4, fluxbox, twm) and weston for the desktop tests, the tools that check what is
-#          installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
+#          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
+#          check what is installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
 #          and Chromium (the web page's build and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
@@ -24,7 +24,7 @@ build=(g++ cmake ninja-build pkg-config
        libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev)
 test=(libgtest-dev libbenchmark-dev libxrandr-dev
       xvfb xdotool x11-utils imagemagick
-      libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston
+      libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
       desktop-file-utils appstream lintian groff-base debootstrap fakeroot
       time fonts-noto-mono
       emscripten node-acorn nodejs chromium)

@@ -71,6 +71,16 @@ SDL_Rect SizeCap() {
   return SDL_Rect{0, 0, std::min(width, kLargestSide), std::min(height, kLargestSide)};
 }
 
+// Waits up to a second for the shown window to take the keyboard focus: the manager has then
+// mapped it where it asked to be.
+void WaitForFocus(SDL_Window* window) {
+  const Uint64 deadline = SDL_GetTicks64() + 1000;
+  while ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0 && SDL_GetTicks64() < deadline) {
+    SDL_PumpEvents();
+    SDL_Delay(5);
+  }
+}
+
 bool OnX11() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "x11") == 0;
@@ -222,9 +232,17 @@ void SdlDisplay::CreateWindow() {
       (manager == WindowManager::kNone      ? "none (the window's own geometry covers the monitor)"
        : manager == WindowManager::kRunning ? "running (it grants full screen)"
                                             : "unknown (asked for full screen)"));
+  // With more than one monitor, the window is shown on its monitor first and made full screen once
+  // the manager has it there: a manager may put a window that comes up full screen on a monitor of
+  // its own choice (weston's Xwayland manager, at times, on the one with the pointer).
+  const bool showFirst = onX11 && managed_ && !options_.windowed && SDL_GetNumVideoDisplays() > 1;
   fullScreen_ = false;
-  if (!options_.windowed) EnterFullScreen();
+  if (!options_.windowed && !showFirst) EnterFullScreen();
   SDL_ShowWindow(window_);
+  if (showFirst) {
+    WaitForFocus(window_);
+    EnterFullScreen();
+  }
   if (fullScreen_) CoverMonitorOverAnyFrame();
 }
 

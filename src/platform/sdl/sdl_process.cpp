@@ -26,18 +26,27 @@ constexpr std::size_t kThreadStackBytes = 8u << 20;
 // that for other drivers and locales.
 constexpr rlim_t kMainStackBytes = 64u << 10;
 
+// Raises the soft limit of `resource` to `needed` where it is lower and the hard limit allows it.
+// False when it stays lower, with the soft limit found in `had`; true when it is enough now, or
+// cannot be read.
+bool RaiseSoftLimit(decltype(RLIMIT_STACK) resource, rlim_t needed, rlim_t& had) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) {
+    return true;
+  }
+  had = limit.rlim_cur;
+  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= needed) {
+    limit.rlim_cur = needed;
+    if (setrlimit(resource, &limit) == 0) return true;
+  }
+  return false;
+}
+
 // Below kMainStackBytes the soft limit is raised where the hard limit allows; where it does not, the
 // run ends with a line saying so rather than overflowing somewhere inside a library.
 void EnsureMainStack() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kMainStackBytes) {
-    return;
-  }
-  const rlim_t had = limit.rlim_cur;
-  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kMainStackBytes) {
-    limit.rlim_cur = kMainStackBytes;
-    if (setrlimit(RLIMIT_STACK, &limit) == 0) return;
-  }
+  rlim_t had = 0;
+  if (RaiseSoftLimit(RLIMIT_STACK, kMainStackBytes, had)) return;
   std::fprintf(stderr, "korvel: the stack size limit (ulimit -s) is %llu KB; the program needs %llu KB\n",
                static_cast<unsigned long long>(had >> 10), static_cast<unsigned long long>(kMainStackBytes >> 10));
   std::fflush(stderr);
@@ -51,15 +60,8 @@ void EnsureMainStack() {
 constexpr rlim_t kDescriptors = 16;
 
 void EnsureDescriptors() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kDescriptors) {
-    return;
-  }
-  const rlim_t had = limit.rlim_cur;
-  if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kDescriptors) {
-    limit.rlim_cur = kDescriptors;
-    if (setrlimit(RLIMIT_NOFILE, &limit) == 0) return;
-  }
+  rlim_t had = 0;
+  if (RaiseSoftLimit(RLIMIT_NOFILE, kDescriptors, had)) return;
   std::fprintf(stderr, "korvel: the open-file limit (ulimit -n) is %llu; the program needs %llu: %s\n",
                static_cast<unsigned long long>(had), static_cast<unsigned long long>(kDescriptors),
                std::strerror(EMFILE));

@@ -82,6 +82,21 @@ WaylandSeat ProbeWaylandSeat() {
   return result;
 }
 
+namespace {
+
+// A name between double quotes, with any quote or backslash in it escaped: SDL names X11 monitors
+// with their size in inches after them ("HDMI-1 27\"").
+std::string Quoted(const std::string& name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
 std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) {
   std::string line = "--display=" + std::to_string(asked) + " names no monitor; ";
   if (monitors.empty()) return line + "the window system lists none";
@@ -89,7 +104,7 @@ std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) 
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const MonitorInfo& m = monitors[i];
     if (i > 0) line += ", ";
-    line += std::to_string(i) + " \"" + m.name + "\" " + std::to_string(m.width) + "x" + std::to_string(m.height) +
+    line += std::to_string(i) + " " + Quoted(m.name) + " " + std::to_string(m.width) + "x" + std::to_string(m.height) +
             "+" + std::to_string(m.x) + "+" + std::to_string(m.y);
   }
   return line;

@@ -7,41 +7,39 @@ namespace {
 
 std::int32_t ToLong(Variant value) { return static_cast<std::int32_t>(value); }
 
+// One axis of the rule, the same across and down.
+struct AxisClip {
+  Variant dstStart;
+  Variant srcStart;
+  Variant dstEnd;
+  Variant srcEnd;
+};
+
+// A sprite starting at `start` and drawn `drawn` long, from a source `source` long, on a screen
+// `screen` long.
+AxisClip ClipAxis(Variant start, Variant source, Variant drawn, Variant screen) {
+  AxisClip clip{start, 0, start + drawn, source};
+  if (clip.dstStart < 0) {
+    clip.srcStart = std::llabs(start);
+    clip.dstStart = 0;
+  }
+  if (clip.srcStart > source) clip.srcStart = source;
+  if (clip.dstEnd > screen) {
+    clip.srcEnd = source - (clip.dstEnd - screen);
+    clip.dstEnd = screen;
+  }
+  return clip;
+}
+
 }  // namespace
 
 SpriteRects ClipSprite(Variant left, Variant top, Variant sourceWide, Variant sourceHigh,
                        Variant drawnWide, Variant drawnHigh) {
-  Variant dstLeft = left;
-  Variant srcLeft = 0;
-  if (dstLeft < 0) {
-    srcLeft = std::llabs(left);
-    dstLeft = 0;
-  }
-  if (srcLeft > sourceWide) srcLeft = sourceWide;
-  Variant dstRight = left + drawnWide;
-  Variant srcRight = sourceWide;
-  if (dstRight > kScreenWide) {
-    srcRight = sourceWide - (dstRight - kScreenWide);
-    dstRight = kScreenWide;
-  }
-
-  Variant dstTop = top;
-  Variant srcTop = 0;
-  if (dstTop < 0) {
-    srcTop = std::llabs(top);
-    dstTop = 0;
-  }
-  if (srcTop > sourceHigh) srcTop = sourceHigh;
-  Variant dstBottom = top + drawnHigh;
-  Variant srcBottom = sourceHigh;
-  if (dstBottom > kScreenHigh) {
-    srcBottom = sourceHigh - (dstBottom - kScreenHigh);
-    dstBottom = kScreenHigh;
-  }
-
+  const AxisClip across = ClipAxis(left, sourceWide, drawnWide, kScreenWide);
+  const AxisClip down = ClipAxis(top, sourceHigh, drawnHigh, kScreenHigh);
   return SpriteRects{
-      {ToLong(dstLeft), ToLong(dstTop), ToLong(dstRight), ToLong(dstBottom)},
-      {ToLong(srcLeft), ToLong(srcTop), ToLong(srcRight), ToLong(srcBottom)},
+      {ToLong(across.dstStart), ToLong(down.dstStart), ToLong(across.dstEnd), ToLong(down.dstEnd)},
+      {ToLong(across.srcStart), ToLong(down.srcStart), ToLong(across.srcEnd), ToLong(down.srcEnd)},
   };
 }
 

@@ -44,6 +44,10 @@ TEST(MonitorRefusal, NamesTheNumberAskedForAndEveryMonitorOnOneLine) {
   EXPECT_EQ(MonitorRefusal(1, {{"screen", 0, 0, 640, 480}}),
             "--display=1 names no monitor; there is one: 0 \"screen\" 640x480+0+0");
   EXPECT_EQ(MonitorRefusal(0, {}), "--display=0 names no monitor; the window system lists none");
+  // A quote in a name (SDL gives X11 monitors their size in inches) is escaped, and so is a backslash.
+  EXPECT_EQ(MonitorRefusal(2, {{"XWAYLAND0 16\"", 0, 0, 1280, 1024}, {"a\\b", 1280, 0, 1024, 768}}),
+            "--display=2 names no monitor; there are 2: 0 \"XWAYLAND0 16\\\"\" 1280x1024+0+0, "
+            "1 \"a\\\\b\" 1024x768+1280+0");
 }
 
 }  // namespace

@@ -133,16 +133,13 @@ TEST_F(PendingFillTest, AFlipShowsTheFilledBackBuffer) {
   PixelPeeker peeker;
   hp.SetObserver(&peeker);
   korvel_test::FlippingChain chain(hp);
-  const Surface& primary = chain.primary;
-  const Surface& back = chain.back;
-
-  back->BltColorFill({0, 0, 640, 480}, kFillBgr);
-  primary->Flip(nullptr, DDFLIP_WAIT);
+  chain.back->BltColorFill({0, 0, 640, 480}, kFillBgr);
+  chain.primary->Flip(nullptr, DDFLIP_WAIT);
   EXPECT_EQ(peeker.lastShown.pixels, PixelVector(640 * 480, kFillBgr));
   // The buffer that came back is filled after the next whole fill and a blit over half of it.
-  back->BltColorFill({0, 0, 640, 480}, 0);
-  back->BltColorFill({0, 0, 320, 480}, kFillBgr);
-  primary->Flip(nullptr, DDFLIP_WAIT);
+  chain.back->BltColorFill({0, 0, 640, 480}, 0);
+  chain.back->BltColorFill({0, 0, 320, 480}, kFillBgr);
+  chain.primary->Flip(nullptr, DDFLIP_WAIT);
   EXPECT_EQ(peeker.lastShown.At(0, 0), kFillBgr);
   EXPECT_EQ(peeker.lastShown.At(639, 479), 0u);
   hp.SetObserver(nullptr);

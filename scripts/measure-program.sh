@@ -177,7 +177,7 @@ measure_run() {
     function sort(v, m,   i, j, t) { for (i = 2; i <= m; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t } }
     $2 == "restore" { restore = $1; next }
     { flips++; if (flips == 1) first = $1
-      if (flips == 2001) scene = $1
+      if (flips == 2000) splashEnd = $1
       if ($1 >= w0 && $1 <= w1) inside++
       if ($1 >= w0 && $1 <= w1) {
         if (last != "") { n++; gap[n] = ($1 - last) * 1000; dev[n] = gap[n] - 1000 / 60; if (dev[n] < 0) dev[n] = -dev[n]
@@ -191,7 +191,7 @@ measure_run() {
       printf "build=%s screen=%s wm=%s status=%s startup_ms=%.1f cpu_pct=%.2f xserver_cpu_pct=%.2f", label, screen, wm, status, (first - start) * 1000, 100 * c / tck / w, 100 * xc / tck / w
       printf " wake_p90_ms=%s wake_p99_ms=%s", (m > 0 ? sprintf("%.3f", l90) : "-"), (m > 0 ? sprintf("%.3f", l99) : "-")
       printf " interval_p50_ms=%.3f interval_dev_p90_ms=%.3f interval_dev_p99_ms=%.3f", interval50, d90, d99
-      printf " splash_s=%.3f scene_hz=%.2f", scene - first, (inside - 1) / (last_in - first_in)
+      printf " splash_s=%.3f scene_hz=%.2f", (splashEnd - first) * 2000 / 1999, (inside - 1) / (last_in - first_in)
       printf " space_to_exit_ms=%.1f restore_to_exit_ms=%s rss_kib=%s\n", (ended - pressed) * 1000, (restore != "" ? sprintf("%.1f", (ended - restore) * 1000) : "-"), rss
     }' "$log" > "$result"
 }
@@ -238,7 +238,7 @@ done
 cat << 'EOF'
 (startup: launch to the first splash flip; cpu: user+sys over the scene, % of one core; wake: how late
  the pacing sleep returned after its deadline, the frame-start jitter; interval_dev: |flip interval -
- 16.667 ms|; splash_s: the first splash flip to the scene's first, 2000 frames (33.333 s at 60 Hz);
+ 16.667 ms|; splash_s: the 2000 splash frames at their mean interval, flips 1 to 2000 (33.333 s at 60 Hz);
  scene_hz: flips per second over the CPU window; space_to_exit: xdotool started with the key to the
  process ended, including xdotool's own start and the wait for the next frame's input step (up to a
  frame); restore_to_exit: from the window being given back to the process ended)

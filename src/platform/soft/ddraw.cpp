@@ -48,7 +48,6 @@ std::uint64_t NextContentNumber() {
 constexpr std::size_t kMaxRecordedOps = 64;
 // Damage over more than this share of the surface is composed as a whole (with its fast paths).
 constexpr std::int64_t kWholeComposeShare = 2;
-static bool gBreak = true;  // half
 
 bool CheckModeOn() {
   static const bool on = [] {

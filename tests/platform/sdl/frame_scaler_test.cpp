@@ -129,7 +129,9 @@ TEST(FrameScaler, MatchesThePlainReferenceAndWritesOnlyInsideDest) {
           continue;
         }
         worst = std::max(worst, ChannelDifference(out.At(x, y), Reference(source, enlarged, viewport, x, y)));
-        if (exact) ASSERT_EQ(out.At(x, y), Reference(source, enlarged, viewport, x, y)) << x << ", " << y;
+        if (exact) {
+          ASSERT_EQ(out.At(x, y), Reference(source, enlarged, viewport, x, y)) << x << ", " << y;
+        }
       }
     }
     // Weights in 1/256 and two roundings: within 2 levels of the exact mix.

@@ -20,7 +20,9 @@ std::uintptr_t Address(const platform::DirectDrawSurface7& surface) {
 void ExpectAligned(const platform::DirectDrawSurface7& surface) {
   const std::size_t bytes = std::as_const(surface).Pixels().pixels.size() * sizeof(std::uint32_t);
   EXPECT_EQ(Address(surface) % 64, 0u) << surface.Label();
-  if (bytes >= 64 * 1024) EXPECT_EQ(Address(surface) % 4096, 0u) << surface.Label() << ", " << bytes << " bytes";
+  if (bytes >= 64 * 1024) {
+    EXPECT_EQ(Address(surface) % 4096, 0u) << surface.Label() << ", " << bytes << " bytes";
+  }
 }
 
 TEST(PixelAlignment, EverySurfaceOfTheSceneAndTheShownFrame) {
@@ -55,7 +57,9 @@ TEST(PixelAlignment, ImagesOfEverySize) {
     for (const platform::Image* i : {&image, &copy}) {
       const auto address = reinterpret_cast<std::uintptr_t>(i->pixels.data());
       EXPECT_EQ(address % 64, 0u) << w << "x" << h;
-      if (i->pixels.size() * 4 >= 64 * 1024) EXPECT_EQ(address % 4096, 0u) << w << "x" << h;
+      if (i->pixels.size() * 4 >= 64 * 1024) {
+        EXPECT_EQ(address % 4096, 0u) << w << "x" << h;
+      }
     }
   }
 }

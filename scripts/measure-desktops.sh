@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Measures the real program on each desktop path: video driver x renderer x scale x window manager.
-# For each path: start-up (launch to the window shown), CPU of one core over 15 s of the running
-# scene, and the flip intervals' p50 and p99 over the whole run (KORVEL_FLIP_STATS). Paths run a few
-# at a time, each on a private Xvfb; a path named "baseline" runs another build beside them.
+# For each path: start-up (launch to the first flip, KORVEL_FLIP_LOG's first line; a build that does
+# not write that log gets the flip probe of scripts/flip_probe.c preloaded), CPU of one core over 15 s
+# of the running scene, and the flip intervals' p50 and p99 over the whole run (KORVEL_FLIP_STATS).
+# Paths run a few at a time, each on a private Xvfb (the Wayland ones in weston's X11 back-end on
+# it); a path named "baseline" runs another build beside them.
 #
 #   scripts/measure-desktops.sh [BUILD_DIR] [BASELINE_BUILD_DIR]      (prints a Markdown table)
 #
 # KORVEL_MEASURE_RUNS (default 3) runs of each path give the median and, in brackets, min-max;
-# KORVEL_MEASURE_BATCH (default 4) paths run at a time.
+# KORVEL_MEASURE_BATCH (default 4) paths run at a time; KORVEL_MEASURE_PATHS, an extended regular
+# expression, keeps only the paths whose names it matches (for example 'wayland|x11-software-sharp-none-1280').
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+cc -O2 -shared -fPIC -o "$work/flip_probe.so" "$root/scripts/flip_probe.c" -ldl
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
@@ -36,6 +40,8 @@ measure() {
   pids+=("$xvfb")
   for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.05; done
   local display=":$(head -1 "$dir/display")"
+  local flips=$dir/flips
+  : > "$flips"
   local env=(DISPLAY="$display" KORVEL_FLIP_STATS=1)
   [[ $renderer == opengl ]] && env+=(SDL_RENDER_DRIVER=opengl)
   case $wm in
@@ -51,23 +57,19 @@ measure() {
     for _ in $(seq 200); do [[ -S $dir/runtime/measure ]] && break; sleep 0.05; done
     env=(XDG_RUNTIME_DIR="$dir/runtime" WAYLAND_DISPLAY=measure KORVEL_FLIP_STATS=1)
   fi
+  if grep -q KORVEL_FLIP_LOG "$program"; then
+    env+=(KORVEL_FLIP_LOG="$flips")
+  else
+    env+=(KORVEL_PROBE_LOG="$flips" LD_PRELOAD="$work/flip_probe.so")
+  fi
   sleep 1
   local start
-  start=$(date +%s%N)
+  start=$EPOCHREALTIME
   env -u DISPLAY -u WAYLAND_DISPLAY "${env[@]}" "$program" "$@" 2> "$dir/err" &
   local korvel=$!
   pids+=("$korvel")
-  local shown=""
   for _ in $(seq 1000); do
-    if [[ $driver == wayland ]]; then
-      # The picture is in weston's window once its centre is no longer black.
-      local pixel
-      pixel=$(DISPLAY=$display import -window root -crop 1x1+$(( ${screen%x*} / 2 ))+$(( ${screen#*x} / 3 )) txt:- 2> /dev/null | tail -1 || true)
-      [[ $pixel != *"#000000"* && -n $pixel ]] && shown=$(date +%s%N)
-    elif DISPLAY=$display xdotool search --onlyvisible --name '^Korvel$' > /dev/null 2>&1; then
-      shown=$(date +%s%N)
-    fi
-    [[ -n $shown ]] && break
+    [[ -s $flips ]] && break
     sleep 0.01
   done
   sleep 38
@@ -84,8 +86,8 @@ measure() {
   local p50 p99
   p50=$(awk '{print $3}' <<< "$stats")
   p99=$(awk '{print $9}' <<< "$stats")
-  local startup="?"
-  [[ -n $shown ]] && startup=$(( (shown - start) / 1000000 ))
+  local startup
+  startup=$(awk -v start="$start" 'NR == 1 { printf "%.0f", ($1 - start) * 1000; found = 1 } END { if (!found) print "?" }' "$flips")
   local cpu
   cpu=$(awk -v t="$((after - before))" -v hz="$ticks" 'BEGIN { printf "%.0f", 100 * t / hz / 15 }')
   echo "$name|$cpu|$p50|$p99|$startup" > "$dir/row"
@@ -104,7 +106,15 @@ paths=(
   "x11-software-sharp-fluxbox-1920x1080 $build/bin/korvel 1920x1080 fluxbox software x11"
   "wayland-software-sharp-weston-1280x960 $build/bin/korvel 1280x960 none software wayland"
 )
-[[ -n $baseline ]] && paths=("baseline-x11-software-none-1920x1080 $baseline/bin/korvel 1920x1080 none software x11" "${paths[@]}")
+if [[ -n $baseline ]]; then
+  paths=("baseline-x11-software-none-1920x1080 $baseline/bin/korvel 1920x1080 none software x11" "${paths[@]}"
+         "baseline-wayland-software-weston-1280x960 $baseline/bin/korvel 1280x960 none software wayland")
+fi
+if [[ -n ${KORVEL_MEASURE_PATHS:-} ]]; then
+  kept=()
+  for path in "${paths[@]}"; do [[ ${path%% *} =~ $KORVEL_MEASURE_PATHS ]] && kept+=("$path"); done
+  paths=("${kept[@]}")
+fi
 
 batch=${KORVEL_MEASURE_BATCH:-4}
 runs=${KORVEL_MEASURE_RUNS:-3}

@@ -61,8 +61,8 @@ Program KorvelProgram(KorvelOptions& options) {
        "auto (default): the monitor's vertical blank times the frames where it runs\n"
        "within 1 % of 60 Hz and the renderer can wait for it (and the first flips\n"
        "confirm it); otherwise our own 60 Hz pacing;\n"
-       "on: wait for the vertical blank (no tearing), still 60 Hz; a blank that the\n"
-       "first flips show slower than 60 Hz is not waited for;\n"
+       "on: wait for the vertical blank (no tearing), still 60 Hz; a monitor slower\n"
+       "than 60 Hz, or a blank that the first flips show slower, is not waited for;\n"
        "off: never wait for it, our own pacing alone.",
        [&display](const std::string& value) {
          const auto setting = platform::ParseVsyncSetting(value.c_str());

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,7 @@ void DesktopTest::TearDown() {
   for (auto& helper : helpers_) helper->WaitFor(3s);
   helpers_.clear();
   weston_ = nullptr;
+  westonPointerKnown_ = false;
 }
 
 void DesktopTest::StartX(int width, int height, const std::vector<std::string>& extra) {
@@ -171,6 +173,57 @@ void DesktopTest::StartWeston(const std::string& backend, const std::vector<std:
   std::this_thread::sleep_for(500ms);  // its shell and outputs
   weston_ = weston.get();
   helpers_.push_back(std::move(weston));
+  if (server_) westonPointerKnown_ = BringThePointerIntoWeston();
+}
+
+namespace {
+
+// The X server's viewable top-level windows' rectangles.
+std::vector<XClient::Geometry> TopLevels(const std::string& displayName) {
+  std::vector<XClient::Geometry> rects;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return rects;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable) {
+        rects.push_back({a.x, a.y, a.width, a.height, true});
+      }
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XCloseDisplay(display);
+  return rects;
+}
+
+bool Inside(const XClient::Geometry& r, int x, int y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+}  // namespace
+
+bool DesktopTest::BringThePointerIntoWeston() {
+  // weston's X11 back-end takes the pointer's position only when the pointer enters one of its
+  // windows; after that it follows X's motion events as relative moves. A window mapped under the
+  // pointer may miss that entry (about every other start here), and then weston's pointer sits at
+  // 0,0 while X's is elsewhere, and every click lands away from where the test aimed. So the pointer
+  // goes to a spot of the root window outside weston's windows and comes back in.
+  const std::vector<XClient::Geometry> windows = TopLevels(server_->Name());
+  if (windows.empty()) return false;
+  for (const auto& [x, y] : {std::pair{width_ - 1, height_ - 1}, std::pair{width_ - 1, 0}, std::pair{0, height_ - 1}}) {
+    if (std::any_of(windows.begin(), windows.end(), [&](const XClient::Geometry& r) { return Inside(r, x, y); })) {
+      continue;
+    }
+    const XClient::Geometry& first = windows.front();
+    return Xdotool(server_->Name(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)}, scratch_.Path()) &&
+           Xdotool(server_->Name(),
+                   {"mousemove", "--sync", std::to_string(first.x + first.width / 2),
+                    std::to_string(first.y + first.height / 2)},
+                   scratch_.Path());
+  }
+  return false;
 }
 
 std::unique_ptr<ChildProcess> DesktopTest::LaunchOnWayland(const std::vector<std::string>& args,
@@ -282,6 +335,11 @@ long DesktopTest::BadgeScore(const platform::ViewRect& dest, int samples) {
 }
 
 bool DesktopTest::ClickAt(int x, int y) {
+  if (weston_ != nullptr && server_ && !westonPointerKnown_) {
+    ADD_FAILURE() << "weston's pointer never entered its window from outside, so it is not where X's is: "
+                     "leave room on the X screen beside weston's outputs";
+    return false;
+  }
   return Xdotool(server_->Name(), {"mousemove", std::to_string(x), std::to_string(y)}, scratch_.Path()) &&
          Xdotool(server_->Name(), {"click", "1"}, scratch_.Path());
 }

@@ -64,8 +64,12 @@ class DesktopTest : public ::testing::Test {
   void StartWindowManager(const std::string& name);
   // weston with `backend` ("x11-backend.so" inside our Xvfb, "headless-backend.so" without one) on
   // a socket of its own in a runtime directory of its own, waited for until it accepts clients.
-  // `args` go to weston as they are ("--output-count=2", "--xwayland", "--width=1280", ...).
+  // `args` go to weston as they are ("--output-count=2", "--xwayland", "--width=1280", ...). On an
+  // X server, leave room on the screen beside weston's outputs: the pointer is brought into them
+  // from there, so that weston's pointer is where X's is (ClickAt fails otherwise).
   void StartWeston(const std::string& backend, const std::vector<std::string>& args = {});
+  // Moves the X pointer out of weston's windows and back in; whether it could.
+  bool BringThePointerIntoWeston();
   // The program on the compositor alone: with DISPLAY unset it cannot take X11 instead.
   std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args,
                                                 std::map<std::string, std::string> set = {},
@@ -111,6 +115,7 @@ class DesktopTest : public ::testing::Test {
   std::vector<std::unique_ptr<ChildProcess>> helpers_;  // window managers, compositors
   ChildProcess* weston_ = nullptr;                        // among helpers_, once started
   std::string runtime_;                                   // weston's XDG_RUNTIME_DIR
+  bool westonPointerKnown_ = false;                       // weston's pointer entered from outside
   int width_ = 0;
   int height_ = 0;
 };

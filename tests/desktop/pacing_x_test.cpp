@@ -6,10 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop_fixture.h"
@@ -67,7 +69,7 @@ struct PacingCase {
   const char* name;
   const char* vsync;
   bool openGl;
-  bool sixtyHertz;                  // a 60 Hz RandR mode set on the screen
+  bool sixtyHertz;                  // on X: a 60 Hz RandR mode set on the screen
   std::vector<std::string> lines;  // what --verbose must say, in this order
   const char* notSaid = nullptr;   // and a line it must not write
 };
@@ -76,33 +78,20 @@ const std::string kChosen = "60.00 Hz is within 1 % of 60 Hz: the vertical blank
 const std::string kDropped = "korvel: vsync: the measured flips are not 60 Hz (median ";
 const std::string kOwnPacing = " ms): own 60 Hz pacing\n";
 
-class VsyncSettings : public DesktopTest, public ::testing::WithParamInterface<PacingCase> {};
-
-TEST_P(VsyncSettings, TheRunCompletesPacesAtSixtyHertzAndSaysWhatTimedTheFrames) {
-  const PacingCase& c = GetParam();
-  StartX(640, 480);
-  if (IsSkipped() || HasFatalFailure()) return;
-  std::optional<SixtyHertzMode> mode;
-  if (c.sixtyHertz) {
-    mode.emplace(server_->Name(), 640, 480);
-    ASSERT_TRUE(mode->Ok()) << "Xvfb did not take a 60 Hz RandR mode";
-  }
+std::map<std::string, std::string> Environment(const PacingCase& c) {
   std::map<std::string, std::string> set{{"KORVEL_FLIP_STATS", "1"}};
   if (c.openGl) set["SDL_RENDER_DRIVER"] = "opengl";
-  auto korvel = Launch({std::string("--vsync=") + c.vsync, "--verbose"}, set);
-  const unsigned long window = WaitForKorvel(*korvel);
-  ASSERT_NE(window, 0UL);
-  // The space bar given during the splash ends the run right after it: 2000 frames measured.
-  ASSERT_TRUE(x_->SendKey(window, "space"));
-  const std::optional<int> status = korvel->WaitFor(120s);
-  ASSERT_TRUE(status.has_value()) << "the run did not end";
-  EXPECT_EQ(*status, 0) << korvel->Stderr();
+  return set;
+}
+
+// The run's standard error: at least `flips` flips, their median interval within 2 % of 1/60 s,
+// and the case's lines.
+void ExpectPacedAndSaid(const PacingCase& c, const std::string& err, long flips) {
   std::smatch match;
-  const std::string err = korvel->Stderr();
   const std::regex statistics(R"(korvel: flips (\d+) in ([0-9.]+) s \(([0-9.]+) Hz\), interval p50 ([0-9.]+) ms)");
   ASSERT_TRUE(std::regex_search(err, match, statistics)) << err;
   std::cout << "measured: " << match[0] << "\n";
-  EXPECT_GT(std::stol(match[1]), 2000) << "the splash alone is 2000 frames";
+  EXPECT_GT(std::stol(match[1]), flips);
   EXPECT_NEAR(std::stod(match[4]), 1000.0 / 60, 1000.0 / 60 * 0.02) << match[0];
   std::size_t at = 0;
   for (const std::string& line : c.lines) {
@@ -115,6 +104,30 @@ TEST_P(VsyncSettings, TheRunCompletesPacesAtSixtyHertzAndSaysWhatTimedTheFrames)
   if (c.notSaid != nullptr) {
     EXPECT_EQ(err.find(c.notSaid), std::string::npos) << err;
   }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<PacingCase>& info) { return info.param.name; }
+
+class VsyncSettings : public DesktopTest, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(VsyncSettings, TheRunCompletesPacesAtSixtyHertzAndSaysWhatTimedTheFrames) {
+  const PacingCase& c = GetParam();
+  StartX(640, 480);
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::optional<SixtyHertzMode> mode;
+  if (c.sixtyHertz) {
+    mode.emplace(server_->Name(), 640, 480);
+    ASSERT_TRUE(mode->Ok()) << "Xvfb did not take a 60 Hz RandR mode";
+  }
+  auto korvel = Launch({std::string("--vsync=") + c.vsync, "--verbose"}, Environment(c));
+  const unsigned long window = WaitForKorvel(*korvel);
+  ASSERT_NE(window, 0UL);
+  // The space bar given during the splash ends the run right after it: 2000 frames measured.
+  ASSERT_TRUE(x_->SendKey(window, "space"));
+  const std::optional<int> status = korvel->WaitFor(120s);
+  ASSERT_TRUE(status.has_value()) << "the run did not end";
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
+  ExpectPacedAndSaid(c, korvel->Stderr(), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +146,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {"refresh 60 Hz, vsync auto on the window surface: the renderer cannot wait for the vertical "
                     "blank: own 60 Hz pacing"},
                    "korvel: vsync: "}),
-    [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
+    CaseName);
+
+// weston's X11 back-end reports 60 Hz through wl_output, and SDL's EGL swap with interval 1 waits
+// for its frame callbacks. But that back-end has no vertical blank: it repaints 10 ms after each
+// repaint's end plus the refresh period less its repaint window (7 ms), so its frames come about
+// 19.7 ms apart (51 Hz) with its pixman renderer, and further apart with its GL one on llvmpipe.
+class VsyncOnWeston : public DesktopTest, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(VsyncOnWeston, TheFramesOfACompositorSlowerThanSixtyHertzAreMeasuredAndNotWaitedFor) {
+  const PacingCase& c = GetParam();
+  StartX(800, 600);
+  if (IsSkipped() || HasFatalFailure()) return;
+  StartWeston("x11-backend.so", {"--use-pixman", "--width=640", "--height=480"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto korvel = LaunchOnWayland({std::string("--vsync=") + c.vsync, "--verbose"}, Environment(c));
+  // Long enough for the first 90 flips and 9 s of what follows them; SIGTERM ends the run as well
+  // as the space bar does.
+  std::this_thread::sleep_for(12s);
+  ASSERT_TRUE(korvel->Running()) << korvel->Stderr();
+  korvel->Signal(SIGTERM);
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value()) << "the run did not end";
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
+  ExpectPacedAndSaid(c, korvel->Stderr(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, VsyncOnWeston,
+    ::testing::Values(
+        // The blank is taken as the clock at first; the first flips show it is not 60 Hz.
+        PacingCase{"auto_opengl", "auto", true, false,
+                   {"korvel: video driver wayland", "refresh 60 Hz, vsync auto on opengl: " + kChosen, kDropped,
+                    kOwnPacing}},
+        // Waiting for frames that come at 51 Hz would slow the run: on stops waiting for them too.
+        PacingCase{"on_opengl", "on", true, false,
+                   {"korvel: video driver wayland", "refresh 60 Hz, vsync on on opengl: " + kChosen, kDropped,
+                    " ms): own 60 Hz pacing, frames no longer wait for the vertical blank"}},
+        PacingCase{"off_opengl", "off", true, false,
+                   {"korvel: video driver wayland", "refresh 60 Hz, vsync off on opengl: off as asked"},
+                   "korvel: vsync: "}),
+    CaseName);
 
 }  // namespace
 }  // namespace desktop

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "desktop_fixture.h"
-#include "exits_fixture.h"
 
 namespace desktop {
 namespace {
@@ -21,9 +20,6 @@ TEST_F(Wayland, ACompositorWithoutASeatEndsTheRunWithStatusOneAndOneLine) {
 }
 
 TEST_F(Wayland, OnWestonTheSceneIsShownAClickReachesTheHotspotAndSpaceEndsTheRun) {
-  // Under the sanitizers the program on weston is too slow for the click to be judged: the click
-  // through the compositor is lost in every try there, while the optimised build takes it.
-  if (exits::kInstrumented) GTEST_SKIP() << "the click through weston is judged on the optimised build only";
   StartX(1280, 1024);
   if (IsSkipped() || HasFatalFailure()) return;
   // weston's output is a 1280 x 960 window at the top left of the X screen.

@@ -67,6 +67,12 @@ VsyncDecision DecideVsync(VsyncSetting setting, double refreshHz, bool rendererS
                       std::to_string(kVsyncProbeIntervals) + " flips";
     return decision;
   }
+  if (setting == VsyncSetting::kOn && refreshHz > 0 && refreshHz < 60.0) {
+    // Frames that wait for a slower blank come at its rate: the whole run would slow down.
+    decision.reason =
+        "on asked, but at " + rate + " waiting for the vertical blank would run below 60 Hz: own 60 Hz pacing";
+    return decision;
+  }
   if (setting == VsyncSetting::kOn) {
     decision.requestVsync = true;
     decision.reason = "on as asked at " + rate + ": frames wait for the vertical blank, own 60 Hz pacing";

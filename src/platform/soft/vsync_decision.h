@@ -11,7 +11,7 @@ namespace platform {
 // What the user asked for on the command line.
 enum class VsyncSetting {
   kAuto,  // the vertical blank where the monitor runs at 60 Hz and the renderer can wait for it
-  kOn,    // always wait for the vertical blank where the renderer can (no tearing), paced to 60 Hz
+  kOn,    // wait for the vertical blank where the renderer can (no tearing) and it is not slower than 60 Hz
   kOff,   // never wait for it: our own pacing alone
 };
 

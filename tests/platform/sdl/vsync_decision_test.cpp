@@ -35,6 +35,10 @@ TEST(DecideVsync, TheVerticalBlankIsTheClockOnlyNearSixtyHertzOnARendererThatCan
       {kOn, 60.0, true, true, vsync},
       {kOn, 144.0, true, true, own},       // no tearing, still 60 Hz by our deadlines
       {kOn, 0.0, true, true, own},
+      // A monitor slower than 60 Hz: waiting for it would slow the run, so on does not wait there.
+      {kOn, 50.0, true, false, own},
+      {kOn, 59.3, true, false, own},
+      {kOn, 30.0, true, false, own},
       {kOn, 60.0, false, false, own},      // asked, but nothing can wait
       {kOff, 60.0, true, false, own},
       {kOff, 144.0, true, false, own},

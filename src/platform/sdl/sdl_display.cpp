@@ -106,7 +106,20 @@ const char* FilterName(ScaleFilter filter) {
 SdlDisplay::~SdlDisplay() { Close(); }
 
 SdlDisplay::SdlDisplay(const SdlDisplayOptions& options) : options_(options) {
+  // Made before any thread of ours starts: fontconfig, loading beside the connection, reads the
+  // environment, and a variable set meanwhile could move the table it is reading.
+  PrepareEnvironment();
   if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
+}
+
+void SdlDisplay::PrepareEnvironment() {
+  NameWindowClass();
+  // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
+  // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
+  // Wayland, xkbcommon reads the same variable and complains about an empty table.
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const std::string drivers = named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
+  if (drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -148,14 +161,6 @@ void SdlDisplay::Connect() {
   // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
   if (choice.checkWaylandSeat && ProbeWaylandSeat() == WaylandSeat::kAbsent) {
     throw PlatformError("cannot open display: the Wayland compositor offers no seat (no keyboard or pointer)");
-  }
-  NameWindowClass();
-  // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
-  // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
-  // Wayland, xkbcommon reads the same variable and complains about an empty table.
-  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (std::string(named != nullptr ? named : choice.drivers).rfind("x11", 0) == 0) {
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
   }
   // Initialising video also sets up SDL's SIGINT and SIGTERM handlers, which turn them into a quit
   // event: that is how a signal reaches the one shutdown path.

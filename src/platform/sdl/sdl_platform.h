@@ -68,6 +68,8 @@ class SdlDisplay final : public DisplayDevice {
   const FramePacer& Pacer() const { return pacer_; }
 
  private:
+  // The environment variables SDL and libX11 are to see, set while the process has one thread.
+  static void PrepareEnvironment();
   void CreateWindow();
   void EnterFullScreen();
   void CoverMonitorOverAnyFrame();

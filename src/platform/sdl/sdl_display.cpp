@@ -118,7 +118,8 @@ void SdlDisplay::PrepareEnvironment() {
   // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
   // Wayland, xkbcommon reads the same variable and complains about an empty table.
   const char* named = std::getenv("SDL_VIDEODRIVER");
-  const std::string drivers = named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
+  const std::string drivers =
+      named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
   if (drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 

@@ -82,16 +82,20 @@ VsyncDecision DecideVsync(VsyncSetting setting, double refreshHz, bool rendererS
   return decision;
 }
 
+// Whether a median flip interval is within 1 % of 60 Hz.
+bool IntervalNearSixtyHertz(std::int64_t medianNs) {
+  return std::fabs(static_cast<double>(medianNs) - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
+}
+
 bool IntervalsShowSixtyHertz(std::span<const std::int64_t> intervalsNs) {
-  if (intervalsNs.empty()) return false;
-  const double median = static_cast<double>(MedianInterval(intervalsNs));
-  return std::fabs(median - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
+  return !intervalsNs.empty() && IntervalNearSixtyHertz(MedianInterval(intervalsNs));
 }
 
 VsyncDecision ReviseVsync(const VsyncDecision& initial, VsyncSetting setting,
                           std::span<const std::int64_t> intervalsNs) {
-  if (initial.clock != FrameClock::kVsync || IntervalsShowSixtyHertz(intervalsNs)) return initial;
+  if (initial.clock != FrameClock::kVsync) return initial;
   const std::int64_t median = MedianInterval(intervalsNs);
+  if (!intervalsNs.empty() && IntervalNearSixtyHertz(median)) return initial;
   const bool slower = static_cast<double>(median) > kSixtyHertzIntervalNs;
   char measured[64];
   std::snprintf(measured, sizeof measured, " (median %.2f ms)", static_cast<double>(median) / 1e6);

@@ -83,7 +83,7 @@ VsyncDecision DecideVsync(VsyncSetting setting, double refreshHz, bool rendererS
 }
 
 // Whether a median flip interval is within 1 % of 60 Hz.
-bool IntervalNearSixtyHertz(std::int64_t medianNs) {
+static bool IntervalNearSixtyHertz(std::int64_t medianNs) {
   return std::fabs(static_cast<double>(medianNs) - kSixtyHertzIntervalNs) <= kSixtyHertzIntervalNs * 0.01;
 }
 

@@ -64,7 +64,7 @@ class SdlDisplay final : public DisplayDevice {
 
   // Every presentation so far, timed when it was handed to the window system.
   const FlipStatistics& Statistics() const { return stats_; }
-  // The 60 Hz schedule, with the number of times a late frame re-anchored it.
+  // The 60 Hz schedule, with the number of ticks late frames skipped.
   const FramePacer& Pacer() const { return pacer_; }
 
  private:

@@ -48,13 +48,13 @@ FlipSummary FlipStatistics::Summarise() const {
   return summary;
 }
 
-std::string FormatFlipSummary(const FlipSummary& s, std::int64_t reAnchors) {
+std::string FormatFlipSummary(const FlipSummary& s, std::int64_t missedTicks) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "korvel: flips %lld in %.2f s (%.2f Hz), interval p50 %.2f ms p90 %.2f ms p99 %.2f ms max %.2f ms, "
-                "late re-anchors %lld",
+                "missed ticks %lld",
                 static_cast<long long>(s.flips), s.seconds, s.rateHz, s.p50, s.p90, s.p99, s.max,
-                static_cast<long long>(reAnchors));
+                static_cast<long long>(missedTicks));
   return line;
 }
 

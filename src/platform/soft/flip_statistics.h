@@ -41,7 +41,7 @@ class FlipStatistics {
   std::int64_t last_ = 0;
 };
 
-// One line for users: "korvel: flips N in S s (R Hz), interval p50 ... ms p90 ... p99 ... max ..., late re-anchors K".
-std::string FormatFlipSummary(const FlipSummary& summary, std::int64_t reAnchors);
+// One line for users: "korvel: flips N in S s (R Hz), interval p50 ... ms p90 ... p99 ... max ..., missed ticks K".
+std::string FormatFlipSummary(const FlipSummary& summary, std::int64_t missedTicks);
 
 }  // namespace platform

@@ -121,8 +121,8 @@ void WebDisplay::Wait() {
     }
     return;
   }
-  // Real time: the desktop's rule, absolute deadlines from an anchor, re-anchored when more than a
-  // tick late. The page's timers wake a little late at times; the next wait is shorter for it.
+  // Real time: the desktop's rule, absolute deadlines on one grid whose phase a late frame keeps. The
+  // page's timers wake a little late at times; the next wait is shorter for it.
   const std::int64_t deadline = pacer_.NextDeadline(NowNanoseconds());
   for (std::int64_t now = NowNanoseconds(); now < deadline; now = NowNanoseconds()) {
     emscripten_sleep(static_cast<unsigned>((deadline - now) / 1'000'000));

@@ -69,7 +69,7 @@ TEST(FlipStatistics, TheLineNamesEveryFigure) {
   s.max = 33.4;
   EXPECT_EQ(FormatFlipSummary(s, 1),
             "korvel: flips 2600 in 43.32 s (60.00 Hz), interval p50 16.67 ms p90 16.70 ms p99 17.01 ms "
-            "max 33.40 ms, late re-anchors 1");
+            "max 33.40 ms, missed ticks 1");
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 #include "display/display.h"
 #include "display/sprite_paths.h"
 #include "scene/overlay_texts.h"
-#include "scene/scene.h"
 #include "scene/scene_layout.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 void ShowSplash(Korvel_Order& order) {
   order.Trapped("ShowSplash", [&] {

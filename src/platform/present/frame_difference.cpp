@@ -1,5 +1,5 @@
 // Row-by-row comparison against the last frame shown.
-#include "soft/frame_difference.h"
+#include "present/frame_difference.h"
 
 #include <algorithm>
 #include <cstring>

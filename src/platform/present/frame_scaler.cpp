@@ -1,5 +1,5 @@
 // The frame scaler's tables and its row loops.
-#include "soft/frame_scaler.h"
+#include "present/frame_scaler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/process_exit.h"
-#include "shell/korvel_order.h"
 #include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "web/web_platform.h"
+#include "window/korvel_order.h"
 
 namespace {
 

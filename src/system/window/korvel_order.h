@@ -11,8 +11,8 @@
 #include "platform/ddraw.h"
 #include "platform/error.h"
 #include "platform/platform.h"
-#include "scene/scene_state.h"
-#include "shell/error_trap.h"
+#include "window/error_trap.h"
+#include "window/scene_state.h"
 
 class Korvel_Order : public SceneState {
  public:

@@ -1,5 +1,5 @@
 // The main window: its wiring to the window's events, the space bar, the close request and shutdown.
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 #include <cstdlib>
 #include <exception>

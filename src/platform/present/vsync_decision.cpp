@@ -1,5 +1,5 @@
 // The vsync decision: pure functions of the setting, the refresh rate, the renderer and measured flips.
-#include "soft/vsync_decision.h"
+#include "present/vsync_decision.h"
 
 #include <algorithm>
 #include <cmath>

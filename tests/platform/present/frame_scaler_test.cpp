@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "soft/frame_scaler.h"
+#include "present/frame_scaler.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "soft/vsync_decision.h"
+#include "present/vsync_decision.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "soft/flip_statistics.h"
+#include "present/flip_statistics.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 // The damage of frames that come without their own: rows compared with the last frame shown.
 #include <gtest/gtest.h>
 
-#include "soft/frame_difference.h"
+#include "present/frame_difference.h"
 
 namespace platform {
 namespace {

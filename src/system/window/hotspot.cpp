@@ -1,5 +1,5 @@
 // The hotspot over the babe: a click brings the ball one layer forward, a double click one back.
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 void Korvel_Order::Picture1_Click() {
   // While the babe kicks or reacts, clicks are refused outright.

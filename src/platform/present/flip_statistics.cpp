@@ -1,5 +1,5 @@
 // Flip statistics: the interval ring and its percentiles.
-#include "soft/flip_statistics.h"
+#include "present/flip_statistics.h"
 
 #include <algorithm>
 #include <cstdio>

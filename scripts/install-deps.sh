@@ -9,7 +9,8 @@
 #          letters the sign and the splash with; includes run
 #   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
 #          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
-#          check what is installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
+#          check what is installed and packaged (desktop-file-validate, appstreamcli, lintian,
+#          hardening-check of devscripts, dpkg-buildflags of dpkg-dev, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
 #          and Chromium (the web page's build and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
@@ -25,7 +26,7 @@ build=(g++ cmake ninja-build pkg-config
 test=(libgtest-dev libbenchmark-dev libxrandr-dev
       xvfb xdotool x11-utils imagemagick
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
-      desktop-file-utils appstream lintian groff-base debootstrap fakeroot
+      desktop-file-utils appstream lintian devscripts dpkg-dev groff-base debootstrap fakeroot
       time fonts-noto-mono
       emscripten node-acorn nodejs chromium)
 fuzz=(clang libclang-rt-14-dev)

@@ -8,8 +8,8 @@
 #include "platform/executable_dir.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_process.h"
-#include "shell/korvel_order.h"
 #include "shell/main_loop.h"
+#include "window/korvel_order.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();

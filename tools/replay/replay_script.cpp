@@ -12,7 +12,7 @@
 #include "cli/option_parser.h"
 #include "headless/headless_platform.h"
 #include "replay/shot_list.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace replay {
 

@@ -13,7 +13,7 @@
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
 #include "scene/scene_invariants.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 #include "shell/main_loop.h"
 
 namespace {

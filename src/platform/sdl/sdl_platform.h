@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "soft/flip_statistics.h"
+#include "present/flip_statistics.h"
 #include "sdl/display_options.h"
 #include "soft/frame_pacer.h"
 #include "soft/viewport.h"
-#include "soft/vsync_decision.h"
+#include "present/vsync_decision.h"
 #include "sdl/window_surface_presenter.h"
 
 // SDL's own types, opaque here so that users of this header need no SDL include path.
@@ -64,7 +64,7 @@ class SdlDisplay final : public DisplayDevice {
 
   // Every presentation so far, timed when it was handed to the window system.
   const FlipStatistics& Statistics() const { return stats_; }
-  // The 60 Hz schedule, with the number of times a late frame re-anchored it.
+  // The 60 Hz schedule, with the number of ticks late frames skipped.
   const FramePacer& Pacer() const { return pacer_; }
 
  private:

@@ -105,7 +105,7 @@ void PrepareProcess() {
 
 void SdlTerminator::Terminate(int status) {
   if (FlipStatisticsWanted()) {
-    const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().ReAnchors());
+    const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks());
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   display_.Close();

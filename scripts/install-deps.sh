@@ -9,16 +9,10 @@
 #          letters the sign and the splash with; includes run
 #   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
 #          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
-<<<<<<< HEAD
-#          check what is installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
-#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, brotli, Node.js
-#          and Chromium (the web page's build, its precompressed copies, and its tests); includes build
-=======
 #          check what is installed and packaged (desktop-file-validate, appstreamcli, lintian,
 #          hardening-check of devscripts, dpkg-buildflags of dpkg-dev, debootstrap), /usr/bin/time
-#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
-#          and Chromium (the web page's build and its tests); includes build
->>>>>>> main
+#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, brotli, Node.js
+#          and Chromium (the web page's build, its precompressed copies, and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
 # apt's progress goes to build/install-deps.log; what failed is shown.

@@ -5,7 +5,6 @@
 #include <iostream>
 #include <string>
 
-#include "shell/korvel_order.h"
 #include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "web/web_platform.h"

@@ -129,11 +129,10 @@ void WebDisplay::Wait() {
     }
     return;
   }
-<<<<<<< HEAD
   // Real time. Where the display's rate is known and is 60 Hz, its next frame is the tick; where it
   // is faster, the frame nearest the next 60 Hz deadline; otherwise the deadline itself, on timers.
-  // The deadlines are the desktop's rule: absolute, from an anchor, re-anchored when more than a tick
-  // late, so that a page that was hidden (no display frames at all: the run pauses) takes no burst.
+  // The deadlines are the desktop's rule: absolute, on one grid whose phase a late frame keeps, so
+  // that a page that was hidden (no display frames at all: the run pauses) takes no burst on return.
   const double tickMs = korvel_page_tick_interval();
   const WebFrameClock clock = ChooseWebFrameClock(tickMs);
   if (clock == WebFrameClock::kTicks) {
@@ -144,10 +143,6 @@ void WebDisplay::Wait() {
     // A hidden page's timers crawl at a frame a second: the run waits instead.
     korvel_page_when_visible();
   }
-=======
-  // Real time: the desktop's rule, absolute deadlines on one grid whose phase a late frame keeps. The
-  // page's timers wake a little late at times; the next wait is shorter for it.
->>>>>>> main
   const std::int64_t deadline = pacer_.NextDeadline(NowNanoseconds());
   if (clock == WebFrameClock::kNearestTick) {
     while (!IsNearestTick(korvel_page_next_tick(), tickMs, static_cast<double>(deadline) / 1e6)) {

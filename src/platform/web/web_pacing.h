@@ -1,7 +1,7 @@
 // How the page's frames are timed: pure choices from the display's measured frame interval.
 #pragma once
 
-#include "soft/vsync_decision.h"
+#include "present/vsync_decision.h"
 
 namespace platform {
 

@@ -11,8 +11,8 @@
 #          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
 #          check what is installed and packaged (desktop-file-validate, appstreamcli, lintian,
 #          hardening-check of devscripts, dpkg-buildflags of dpkg-dev, debootstrap), /usr/bin/time
-#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
-#          and Chromium (the web page's build and its tests); includes build
+#          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, brotli, Node.js
+#          and Chromium (the web page's build, its precompressed copies, and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
 # apt's progress goes to build/install-deps.log; what failed is shown.
@@ -28,7 +28,7 @@ test=(libgtest-dev libbenchmark-dev libxrandr-dev
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
       desktop-file-utils appstream lintian devscripts dpkg-dev groff-base debootstrap fakeroot
       time fonts-noto-mono
-      emscripten node-acorn nodejs chromium)
+      emscripten node-acorn brotli nodejs chromium)
 fuzz=(clang libclang-rt-14-dev)
 
 groups=("$@")

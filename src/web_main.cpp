@@ -1,11 +1,10 @@
-// The page's program: options from the URL, the web platform, the main window's Load, then the page
-// is told how the run ended.
+// The page's program: options from the URL, the web platform, the main window's Load; the run ends
+// in the platform's terminator, which tells the page.
 #include <emscripten.h>
 
 #include <iostream>
 #include <string>
 
-#include "platform/process_exit.h"
 #include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "web/web_platform.h"
@@ -22,7 +21,6 @@ EM_JS(double, korvel_page_seed, (), { return korvelPage.options.seed; });
 EM_JS(int, korvel_page_pause_count, (), { return korvelPage.options.pauses.length; });
 EM_JS(double, korvel_page_pause_at, (int i), { return korvelPage.options.pauses[i]; });
 EM_JS(void, korvel_page_scale, (char* out, int size), { stringToUTF8(korvelPage.options.scale, out, size); });
-EM_JS(void, korvel_page_ended, (int status, double flips), { korvelPage.ended(status, flips); });
 
 platform::WebOptions PageOptions() {
   platform::WebOptions options;
@@ -44,15 +42,9 @@ platform::WebOptions PageOptions() {
 int main() {
   platform::SetTextPackPath(std::string(kAssetDir) + "/korvel-text.pack");
   platform::WebPlatform web(PageOptions());
-  int status = 1;
-  try {
-    Korvel_Order order(web.services(), kAssetDir);
-    Load(order);
-    // Load ends every run through the terminator; reaching here is a fault, not a success.
-    std::cerr << "korvel: the run ended without shutting down\n";
-  } catch (const platform::ProcessExit& exit) {
-    status = exit.status;
-  }
-  korvel_page_ended(status, static_cast<double>(web.display.Flips()));
-  return status;
+  Korvel_Order order(web.services(), kAssetDir);
+  Load(order);
+  // Load ends every run through the terminator; reaching here is a fault, not a success.
+  std::cerr << "korvel: the run ended without shutting down\n";
+  web.terminator.Terminate(1);
 }

@@ -4,19 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "simd/mix_rows.h"
+
 namespace platform {
-
-namespace {
-
-// a * (256 - w) + b * w, per channel, rounded; w in 0..256.
-inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  const std::uint32_t v = 256 - w;
-  const std::uint32_t redBlue = ((a & 0xFF00FFU) * v + (b & 0xFF00FFU) * w + 0x800080U) >> 8;
-  const std::uint32_t green = ((a & 0x00FF00U) * v + (b & 0x00FF00U) * w + 0x008000U) >> 8;
-  return (redBlue & 0xFF00FFU) | (green & 0x00FF00U);
-}
-
-}  // namespace
 
 std::vector<FrameScaler::Tap> FrameScaler::Taps(int outputLength, int virtualLength, ScaleFilter filter,
                                                  int upscale) {
@@ -67,9 +57,23 @@ void FrameScaler::Configure(const Viewport& viewport, int virtualWidth, int virt
   configured_ = true;
   columns_.clear();
   rows_.clear();
+  columnFirst_.clear();
+  columnSecond_.clear();
+  columnWeight_.clear();
+  columnsMix_ = false;
   if (viewport.dest.w <= 0 || viewport.dest.h <= 0 || virtualWidth <= 0 || virtualHeight <= 0) return;
   columns_ = Taps(viewport.dest.w, virtualWidth, viewport.filter, viewport.upscale);
   rows_ = Taps(viewport.dest.h, virtualHeight, viewport.filter, viewport.upscale);
+  columnFirst_.resize(columns_.size());
+  columnSecond_.resize(columns_.size());
+  columnWeight_.resize(columns_.size());
+  columnsMix_ = false;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    columnFirst_[i] = columns_[i].first;
+    columnSecond_[i] = columns_[i].second;
+    columnWeight_[i] = static_cast<std::uint16_t>(columns_[i].weight);
+    columnsMix_ = columnsMix_ || columns_[i].weight != 0;
+  }
 }
 
 ViewRect FrameScaler::Clip(const ViewRect& area, const ViewRect& bounds) {
@@ -103,12 +107,12 @@ void FrameScaler::Scale(const std::uint32_t* source, int sourcePitch, std::uint3
   const ViewRect& dest = viewport_.dest;
   const ViewRect area = Clip(outArea, dest);
   if (area.w == 0 || columns_.empty()) return;
-  const Tap* columns = columns_.data() + (area.x - dest.x);
+  const std::size_t firstColumn = static_cast<std::size_t>(area.x - dest.x);
   const std::size_t rowBytes = static_cast<std::size_t>(area.w) * sizeof(std::uint32_t);
   if (viewport_.filter == ScaleFilter::kNearest && viewport_.wholeScale > 0) {
     // Whole multiples: each source pixel k times along the row, each row k times.
     const int k = viewport_.wholeScale;
-    const int startX = area.x - dest.x;
+    const int startX = static_cast<int>(firstColumn);
     int previousSource = -1;
     std::uint32_t* previousOut = nullptr;
     for (int y = area.y; y < area.y + area.h; ++y) {
@@ -122,15 +126,7 @@ void FrameScaler::Scale(const std::uint32_t* source, int sourcePitch, std::uint3
       if (k == 1) {
         std::memcpy(to, from + startX, rowBytes);
       } else {
-        int sx = startX / k;
-        int phase = startX % k;
-        for (int x = 0; x < area.w; ++x) {
-          to[x] = from[sx];
-          if (++phase == k) {
-            phase = 0;
-            ++sx;
-          }
-        }
+        GatherColumns(to, from, columnFirst_.data() + firstColumn, area.w);
       }
       previousSource = sy;
       previousOut = to;
@@ -153,9 +149,11 @@ void FrameScaler::Scale(const std::uint32_t* source, int sourcePitch, std::uint3
     lineSource[i] = sourceRow;
     std::uint32_t* to = lines[i].data();
     const std::uint32_t* from = source + static_cast<std::ptrdiff_t>(sourceRow) * sourcePitch;
-    for (int x = 0; x < area.w; ++x) {
-      const Tap& c = columns[x];
-      to[x] = c.weight == 0 ? from[c.first] : Mix(from[c.first], from[c.second], static_cast<std::uint32_t>(c.weight));
+    if (columnsMix_) {
+      MixColumns(to, from, columnFirst_.data() + firstColumn, columnSecond_.data() + firstColumn,
+                 columnWeight_.data() + firstColumn, area.w);
+    } else {
+      GatherColumns(to, from, columnFirst_.data() + firstColumn, area.w);
     }
     return to;
   };
@@ -169,7 +167,7 @@ void FrameScaler::Scale(const std::uint32_t* source, int sourcePitch, std::uint3
     }
     const std::uint32_t* lower = line(row.second);
     const auto weight = static_cast<std::uint32_t>(row.weight);
-    for (int x = 0; x < area.w; ++x) to[x] = Mix(upper[x], lower[x], weight);
+    MixRows(to, upper, lower, weight, area.w);
   }
 }
 

@@ -48,6 +48,11 @@ class FrameScaler {
   int virtualHeight_ = 0;
   std::vector<Tap> columns_;  // dest.w entries
   std::vector<Tap> rows_;     // dest.h entries
+  // The columns again, a field an array, as the row loops read them.
+  std::vector<std::int32_t> columnFirst_;
+  std::vector<std::int32_t> columnSecond_;
+  std::vector<std::uint16_t> columnWeight_;
+  bool columnsMix_ = false;  // whether any column mixes two source columns
 };
 
 }  // namespace platform

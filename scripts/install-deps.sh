@@ -15,7 +15,8 @@
 #          and Chromium (the web page's build, its precompressed copies, and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
-# apt's progress goes to build/install-deps.log; what failed is shown.
+# In a terminal apt shows its own progress (its download line and dpkg's progress bar); otherwise
+# (a log, CI) its output goes to build/install-deps.log, and what failed is shown.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -55,11 +56,18 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
+# sudo clears the environment: the frontend is set on the command it runs.
+install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends)
+if [ -t 1 ]; then
+  echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}): ${missing[*]}"
+  $sudo apt-get update && $sudo "${install[@]}" -o Dpkg::Progress-Fancy=1 "${missing[@]}" ||
+    { echo "install-deps: apt-get failed (its lines are above)" >&2; exit 1; }
+  exit 0
+fi
 mkdir -p "$root/build"
 log="$root/build/install-deps.log"
-echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}), progress in ${log#"$root"/}: ${missing[*]}"
-if ! { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
-         "${missing[@]}"; } >"$log" 2>&1; then
+echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}), apt's output in ${log#"$root"/}: ${missing[*]}"
+if ! { $sudo apt-get update -q && $sudo "${install[@]}" -q "${missing[@]}"; } >"$log" 2>&1; then
   grep -E '^(E|W): ' "$log" >&2 || tail -n 20 "$log" >&2
   echo "install-deps: apt-get failed; the whole output is in $log" >&2
   exit 1

@@ -11,7 +11,8 @@
 #          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
 #          check what is installed (desktop-file-validate, appstreamcli, lintian, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, Node.js
-#          and Chromium (the web page's build and its tests); includes build
+#          and Chromium (the web page's build and its tests), mingw-w64 with its zlib and Wine (the
+#          Windows build and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
 # apt's progress goes to build/install-deps.log; what failed is shown.
@@ -27,7 +28,8 @@ test=(libgtest-dev libbenchmark-dev libxrandr-dev
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
       desktop-file-utils appstream lintian groff-base debootstrap fakeroot
       time fonts-noto-mono
-      emscripten node-acorn nodejs chromium)
+      emscripten node-acorn nodejs chromium
+      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine)
 fuzz=(clang libclang-rt-14-dev)
 
 groups=("$@")
@@ -57,7 +59,9 @@ fi
 mkdir -p "$root/build"
 log="$root/build/install-deps.log"
 echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}), progress in ${log#"$root"/}: ${missing[*]}"
-if ! { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends \
+# Others may be running apt on the same machine: wait for its lock rather than fail.
+if ! { $sudo apt-get -o DPkg::Lock::Timeout=900 update -q &&
+       DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends \
          "${missing[@]}"; } >"$log" 2>&1; then
   grep -E '^(E|W): ' "$log" >&2 || tail -n 20 "$log" >&2
   echo "install-deps: apt-get failed; the whole output is in $log" >&2

@@ -20,7 +20,7 @@
 #include "text/text_renderer.h"
 #include "sdl_scene.h"
 #include "display/display.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace {
 

@@ -60,12 +60,7 @@ if $replay; then
 fi
 
 # Seeds: both test suites, the generated pictures of any build tree, and the kept corpus.
-shared=$root/../shared/testdata
-if [[ -d $shared ]]; then
-  find "$shared" -name '*.bmp' -exec cp -f {} "$out/seeds/" \;
-else
-  echo "note: $shared is absent; seeding from fuzz/corpus and the generated pictures only" >&2
-fi
+find "$root/tests/data" -name '*.bmp' -exec cp -f {} "$out/seeds/" \;
 # The program's own pictures are large and all alike: their first 64 KiB (headers and rows) do.
 for picture in "$root"/build*/bin/*.bmp; do
   [[ -f $picture ]] && head -c 65536 "$picture" > "$out/seeds/art-$(basename "$picture")"

@@ -9,7 +9,8 @@ dir="$root/build"
 [ "${1:-}" = "--sanitize" ] && dir="$root/build-sanitize"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The tests that drive a real X server, window manager or compositor with synthetic input can lose
-# a click to the compositor's timing; a test that fails is run again, up to three times in all, so a
-# fault that repeats still fails the run.
-cd "$dir" && ctest --output-on-failure -j "$(nproc)" --repeat until-pass:3
+# Each test runs once; only those that drive a real window system or browser are run again when they
+# fail, and never in the sanitizer suite (scripts/run-ctest.sh says why, and lists what needed it).
+retry=()
+[ "${1:-}" = "--sanitize" ] && retry=(--no-retry)
+"$root/scripts/run-ctest.sh" "$dir" "${retry[@]}"

@@ -134,6 +134,25 @@ TEST_F(HostileStartTest, AFontLoadThatNeverEndsStillLetsCloseRequestsAndSignalsE
   }
 }
 
+// Left alone, a font load that never ends is given up after 10 s: status 1 and one line naming the
+// file it waits on.
+TEST_F(HostileStartTest, AFontLoadThatNeverEndsEndsTheRunAfterTenSecondsNamingTheFile) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto korvel = Launch(program_, false, {{"FONTCONFIG_FILE", fifo}});
+  ASSERT_NE(WaitForTheWindow(*korvel), 0UL);
+  const std::optional<int> status = korvel->WaitFor(20s);
+  ASSERT_TRUE(status.has_value()) << "still running 20 s after a font load that never ends";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(korvel->Stderr(), "korvel: fontconfig has not finished loading its configuration file " + fifo +
+                                  " (FONTCONFIG_FILE) after 10 s\n");
+  ExpectNoWindowLeft();
+}
+
 // Fontconfig does not survive a failing malloc: under an address-space limit a run either goes on
 // or ends with status 1 and one line, never with a crash or fontconfig's own complaints.
 TEST_F(HostileStartTest, UnderMemoryLimitsARunGoesOnOrEndsWithOneLine) {

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # `cmake --install --strip` into a fresh prefix: the program and exactly its 42 pictures in
 # libexec/korvel, a relative bin/korvel link, a stripped program, a valid desktop entry, AppStream
-# metadata, icons, manual page and copyright; then the linked program, started on a private Xvfb,
-# finds its pictures through the link (a missing splash picture would end the run at once).
+# metadata, icons, manual page and copyright; then the desktop entry's command and its "Play in a
+# window" action, started on a private Xvfb, find the pictures through the link (a missing splash
+# picture would end the run at once), full screen and in a window; the uninstall target removes
+# what the install put there, the link too.
 # Usage: install_tree_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/xvfb.sh"
 
 prefix=$work/prefix
+# cmake --install writes BUILD/install_manifest.txt: the list of a user's own install is kept for
+# their uninstall, and put back on exit.
+if [ -f "$build/install_manifest.txt" ]; then
+  cp -p "$build/install_manifest.txt" "$work/manifest.saved"
+  trap 'cp -p "$work/manifest.saved" "$build/install_manifest.txt"; cleanup' EXIT
+else
+  trap 'rm -f "$build/install_manifest.txt"; cleanup' EXIT
+fi
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
 
 libexec=$prefix/libexec/korvel
@@ -37,15 +47,37 @@ zcat "$prefix/share/man/man6/korvel.6.gz" | groff -man -Tutf8 -ww -z 2>"$work/ma
 [ "$("$prefix/bin/korvel" --version)" = "korvel $(sed -n 's/^korvel (\([^)]*\)).*/\1/p;q' "$(dirname "$0")/../../packaging/changelog")" ] ||
   fail "the linked program's --version is not the changelog's version"
 
-start_xvfb 640x480
-(cd / && exec "$prefix/bin/korvel") >"$work/out" 2>"$work/err" &
-korvel_pid=$!
-cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
-wait_for_window Korvel 20 >/dev/null || fail "the linked program showed no window: $(cat "$work/err")"
-sleep 1  # the splash is drawn from the splash picture; a picture that is not found ends the run at once
-kill -0 "$korvel_pid" 2>/dev/null || fail "the linked program ended during the splash: $(cat "$work/err")"
-kill -TERM "$korvel_pid"
-status=0
-wait "$korvel_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the linked program ended with status $status: $(cat "$work/err")"
-echo "PASS: $prefix/bin/korvel -> libexec/korvel with 42 pictures, stripped, entries valid, the splash shown"
+# The desktop entry's command and its action, as a menu runs them: each Exec line with the prefix's
+# bin/ on PATH, from /. The plain one fills the screen, "Play in a window" opens the window that
+# --windowed gives (twice 640 x 480, which this screen has room for).
+desktop=$prefix/share/applications/korvel.desktop
+main_exec=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$desktop")
+action_exec=$(sed -n '/^\[Desktop Action windowed\]/,/^\[/s/^Exec=//p' "$desktop")
+action_name=$(sed -n '/^\[Desktop Action windowed\]/,/^\[/s/^Name=//p' "$desktop")
+grep -qx 'Actions=windowed;' "$desktop" || fail "the desktop entry lists no windowed action"
+[ "$action_name" = "Play in a window" ] && [ "$action_exec" = "korvel --windowed" ] ||
+  fail "the windowed action is \"$action_name\" running \"$action_exec\""
+start_xvfb 1600x1200
+for run in "$main_exec:1600x1200" "$action_exec:1280x960"; do
+  command=${run%:*} wanted=${run##*:}
+  (cd / && PATH=$prefix/bin:$PATH exec $command) >"$work/out" 2>"$work/err" &
+  korvel_pid=$!
+  cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
+  window=$(wait_for_window Korvel 20) || fail "$command showed no window: $(cat "$work/err")"
+  sleep 1  # the splash is drawn from the splash picture; a picture that is not found ends the run at once
+  kill -0 "$korvel_pid" 2>/dev/null || fail "$command ended during the splash: $(cat "$work/err")"
+  size=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+  [ "$size" = "$wanted" ] || fail "$command shows a window of $size, not $wanted"
+  kill -TERM "$korvel_pid"
+  status=0
+  wait "$korvel_pid" || status=$?
+  [ "$status" -eq 0 ] || fail "$command ended with status $status: $(cat "$work/err")"
+  echo "$command: a $size window, the splash shown, status 0 on SIGTERM"
+done
+
+# The uninstall removes every file and link the install made, and the program's own directories.
+cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$work/uninstall.log")"
+left=$(find "$prefix" ! -type d -o -type d -name korvel)
+[ -z "$left" ] || fail "the uninstall left: $left"
+echo "the uninstall leaves no file, link or korvel directory in the prefix"
+echo "PASS: $prefix/bin/korvel -> libexec/korvel with 42 pictures, stripped, entries valid, the splash shown, uninstalled"

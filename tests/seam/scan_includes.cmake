@@ -1,7 +1,12 @@
 # The seam, as a scan of the includes: no system source may include SDL (in any spelling: the
 # compiler's own include directories make <SDL2/SDL.h> reachable whatever our targets say),
 # fontconfig, SDL_ttf or one of the platform's internal folders (bmp/, text/, soft/, sdl/,
-# headless/, web/). The system reaches the platform through its API headers ("platform/...") only.
+# headless/, web/, present/). The system reaches the platform through its API headers ("platform/...")
+# only.
+#
+# Inside the system, each room includes only the rooms below it: the window object (window/) none,
+# the scene (scene/) the window object, the display (display/) and the behaviour (behaviour/) those
+# two, and the shell (shell/) every room. A file's room is the first folder of its path under ROOT.
 #
 #   cmake -DROOT=<dir> -P scan_includes.cmake
 #       Scans every C and C++ source and header under ROOT; fails naming each forbidden include.
@@ -11,15 +16,25 @@
 #
 # A computed include (#include MACRO) cannot be checked and is refused as well.
 
+cmake_policy(VERSION 3.25)
+
 if(NOT DEFINED ROOT OR NOT IS_DIRECTORY "${ROOT}")
   message(FATAL_ERROR "seam scan: ROOT must name a directory (got \"${ROOT}\")")
 endif()
 
-set(internal_folders bmp text soft sdl headless web)
+set(internal_folders bmp text soft sdl headless web present)
 
-# Sets ${out} to why `spelling` (what stands between the quotes or angle brackets) is forbidden,
-# or to "" when it is allowed.
-function(forbidden_reason spelling out)
+# The system's rooms, each with the rooms its files may include besides its own.
+set(rooms window scene display behaviour shell)
+set(room_window_may "")
+set(room_scene_may window)
+set(room_display_may window scene)
+set(room_behaviour_may window scene)
+set(room_shell_may window scene display behaviour)
+
+# Sets ${out} to why `spelling` (what stands between the quotes or angle brackets) is forbidden in
+# a file of `room` (one of ${rooms}, or "" for none), or to "" when it is allowed.
+function(forbidden_reason spelling room out)
   string(TOLOWER "${spelling}" path)
   string(REPLACE "\\" "/" path "${path}")
   string(REGEX REPLACE "//+" "/" path "${path}")
@@ -40,12 +55,20 @@ function(forbidden_reason spelling out)
     set(reason "SDL")
   elseif(path MATCHES "fontconfig")
     set(reason "fontconfig")
+  elseif(NOT room STREQUAL "")
+    foreach(other IN LISTS rooms)
+      if(NOT other STREQUAL room AND NOT other IN_LIST room_${room}_may AND
+         (path MATCHES "^(\\./)*((src/)?system/)?${other}/" OR path MATCHES "(^|/)\\.\\./${other}/"))
+        set(reason "the room ${other}/, above ${room}/")
+        break()
+      endif()
+    endforeach()
   endif()
   set(${out} "${reason}" PARENT_SCOPE)
 endfunction()
 
-# Sets ${out} to the list of "line: include: reason" findings of one file.
-function(scan_file file out)
+# Sets ${out} to the list of "line: include: reason" findings of one file of `room`.
+function(scan_file file room out)
   file(STRINGS "${file}" lines)
   set(findings "")
   set(number 0)
@@ -72,7 +95,7 @@ function(scan_file file out)
       list(APPEND spellings "${spelling}")
     endforeach()
     foreach(spelling IN LISTS spellings)
-      forbidden_reason("${spelling}" reason)
+      forbidden_reason("${spelling}" "${room}" reason)
       if(NOT reason STREQUAL "")
         list(APPEND findings "${number}: ${line}: ${reason}")
       endif()
@@ -94,7 +117,11 @@ set(failures 0)
 foreach(file IN LISTS sources)
   file(RELATIVE_PATH name "${ROOT}" "${file}")
   get_filename_component(base "${file}" NAME)
-  scan_file("${file}" findings)
+  set(room "")
+  if(name MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST rooms)
+    set(room "${CMAKE_MATCH_1}")
+  endif()
+  scan_file("${file}" "${room}" findings)
   if(EXPECT STREQUAL "by-name")
     if(base MATCHES "^forbidden_" AND findings STREQUAL "")
       message("seam scan: ${name} was let through, but it includes a forbidden header")

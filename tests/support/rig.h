@@ -7,8 +7,8 @@
 
 #include "headless/headless_platform.h"
 #include "platform/platform.h"
-#include "shell/korvel_order.h"
 #include "support/recorder.h"
+#include "window/korvel_order.h"
 
 namespace korvel_test {
 

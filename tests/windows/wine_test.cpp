@@ -17,9 +17,9 @@
 #include "desktop/desktop_fixture.h"
 #include "headless/headless_platform.h"
 #include "platform/ddraw.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 #include "shell/main_loop.h"
-#include "soft/frame_scaler.h"
+#include "present/frame_scaler.h"
 #include "support/tool_runner.h"
 
 namespace {

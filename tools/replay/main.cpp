@@ -21,7 +21,7 @@
 #include "replay/replay_options.h"
 #include "replay/replay_script.h"
 #include "replay/trace_writer.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 #include "shell/main_loop.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "headless/headless_platform.h"
 #include "replay/interrupt.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace replay {
 

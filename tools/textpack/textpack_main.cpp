@@ -16,10 +16,10 @@
 #include "platform/error.h"
 #include "platform/executable_dir.h"
 #include "scene/overlay_texts.h"
-#include "shell/korvel_order.h"
 #include "shell/main_loop.h"
 #include "text/text_pack.h"
 #include "text/text_renderer.h"
+#include "window/korvel_order.h"
 
 namespace {
 

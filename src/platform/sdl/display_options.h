@@ -2,8 +2,8 @@
 // when nothing is asked for.
 #pragma once
 
+#include "present/vsync_decision.h"
 #include "soft/viewport.h"
-#include "soft/vsync_decision.h"
 
 namespace platform {
 

@@ -88,7 +88,9 @@ void PrepareProcess() {
   // Writes to a pipe with no reader then fail with EPIPE instead; the X connection reports a lost
   // server through its own error handler either way.
   signal(SIGPIPE, SIG_IGN);
+}
 
+void EnsureResourceLimits() {
   EnsureMainStack();
   EnsureDescriptors();
 
@@ -105,7 +107,7 @@ void PrepareProcess() {
 
 void SdlTerminator::Terminate(int status) {
   if (FlipStatisticsWanted()) {
-    const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().ReAnchors());
+    const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks());
     std::fprintf(stderr, "%s\n", line.c_str());
   }
   display_.Close();

@@ -7,8 +7,8 @@
 
 #include "platform/image.h"
 #include "platform/presented_frame.h"
-#include "soft/frame_difference.h"
-#include "soft/frame_scaler.h"
+#include "present/frame_difference.h"
+#include "present/frame_scaler.h"
 #include "soft/viewport.h"
 
 struct SDL_Window;

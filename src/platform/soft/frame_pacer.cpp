@@ -1,4 +1,4 @@
-// The frame pacer's deadline arithmetic, the monotonic clock, and the absolute sleep.
+// The frame pacer's grid arithmetic, the monotonic clock, and the absolute sleep.
 #include "soft/frame_pacer.h"
 
 #include <sys/prctl.h>
@@ -8,6 +8,15 @@
 
 namespace platform {
 
+std::int64_t FramePacer::TickAtOrBefore(std::int64_t now) const {
+  if (now <= anchor_) return 0;
+  // The quotient may round up across a tick whose time is not a whole nanosecond: step back once.
+  std::int64_t tick = (now - anchor_) * rate_ / kNanosecondsPerSecond;
+  while (tick > 0 && DeadlineOf(tick) > now) --tick;
+  while (DeadlineOf(tick + 1) <= now) ++tick;
+  return tick;
+}
+
 std::int64_t FramePacer::NextDeadline(std::int64_t now) {
   if (!anchored_) {
     anchored_ = true;
@@ -16,15 +25,16 @@ std::int64_t FramePacer::NextDeadline(std::int64_t now) {
     return DeadlineOf(tick_);
   }
   const std::int64_t next = DeadlineOf(tick_ + 1);
-  if (now > next) {
-    // Shown after the tick following its own: more than a tick late. Start a new schedule here.
-    ++reAnchors_;
-    anchor_ = now;
-    tick_ = 1;
-    return DeadlineOf(tick_);
+  if (now <= next) {
+    ++tick_;
+    return next;
   }
-  ++tick_;
-  return next;
+  // Shown after the tick that ends its slot: the next frame starts now, in the slot `now` falls in,
+  // and the ticks before that slot are skipped. The grid keeps its phase.
+  const std::int64_t slot = TickAtOrBefore(now);
+  missedTicks_ += slot - (tick_ + 1);
+  tick_ = slot;
+  return now;
 }
 
 std::int64_t MonotonicNanoseconds() {

@@ -1,10 +1,12 @@
-// The canvas display: one copy of the frame per flip, the desktop's viewport, 60 Hz absolute deadlines.
+// The canvas display: one copy of the frame per flip, the desktop's viewport, frames on the display's
+// clock where it runs at 60 Hz or faster and on 60 Hz absolute deadlines otherwise.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/error.h"
+#include "web/web_pacing.h"
 #include "web/web_platform.h"
 
 namespace platform {
@@ -30,6 +32,12 @@ EM_JS(void, korvel_page_present,
       });
 EM_JS(int, korvel_page_paused, (), { return korvelPage.isPaused() ? 1 : 0; });
 EM_JS(void, korvel_page_pause, (double flip), { korvelPage.pause(flip); });
+EM_JS(double, korvel_page_tick_interval, (), { return korvelPage.tickInterval(); });
+EM_JS(int, korvel_page_hidden, (), { return document.hidden ? 1 : 0; });
+// The program waits here, the page running meanwhile: for the display's next frame (its start time in
+// milliseconds), or until the page is visible again.
+EM_ASYNC_JS(double, korvel_page_next_tick, (), { return await korvelPage.nextTick(); });
+EM_ASYNC_JS(void, korvel_page_when_visible, (), { await korvelPage.whenVisible(); });
 
 constexpr double kYieldEveryMs = 10;  // deterministic: the page gets the thread at least this often
 
@@ -121,11 +129,30 @@ void WebDisplay::Wait() {
     }
     return;
   }
-  // Real time: the desktop's rule, absolute deadlines from an anchor, re-anchored when more than a
-  // tick late. The page's timers wake a little late at times; the next wait is shorter for it.
+  // Real time. Where the display's rate is known and is 60 Hz, its next frame is the tick; where it
+  // is faster, the frame nearest the next 60 Hz deadline; otherwise the deadline itself, on timers.
+  // The deadlines are the desktop's rule: absolute, on one grid whose phase a late frame keeps, so
+  // that a page that was hidden (no display frames at all: the run pauses) takes no burst on return.
+  const double tickMs = korvel_page_tick_interval();
+  const WebFrameClock clock = ChooseWebFrameClock(tickMs);
+  if (clock == WebFrameClock::kTicks) {
+    korvel_page_next_tick();
+    return;
+  }
+  if (clock == WebFrameClock::kTimers && korvel_page_hidden() != 0) {
+    // A hidden page's timers crawl at a frame a second: the run waits instead.
+    korvel_page_when_visible();
+  }
   const std::int64_t deadline = pacer_.NextDeadline(NowNanoseconds());
+  if (clock == WebFrameClock::kNearestTick) {
+    while (!IsNearestTick(korvel_page_next_tick(), tickMs, static_cast<double>(deadline) / 1e6)) {
+    }
+    return;
+  }
+  // Whole milliseconds, rounded up: a timer is never asked for 0 ms (browsers make that 4 ms) and
+  // never wakes before the deadline.
   for (std::int64_t now = NowNanoseconds(); now < deadline; now = NowNanoseconds()) {
-    emscripten_sleep(static_cast<unsigned>((deadline - now) / 1'000'000));
+    emscripten_sleep(static_cast<unsigned>((deadline - now + 999'999) / 1'000'000));
   }
 }
 

@@ -94,10 +94,16 @@ class WebDisplay final : public DisplayDevice {
   double lastYield_ = 0;  // deterministic: when the page last had the thread, in milliseconds
 };
 
-// Ends the run: throws ProcessExit, which unwinds to the page's main, which tells the page.
+// Ends the run: tells the page how it ended, then holds the program where it stands for good. The
+// page build unwinds no C++ exceptions (they would go through JavaScript): nothing is thrown, and
+// nothing after the end runs.
 class WebTerminator final : public ProcessTerminator {
  public:
+  explicit WebTerminator(const WebDisplay& display) : display_(display) {}
   [[noreturn]] void Terminate(int status) override;
+
+ private:
+  const WebDisplay& display_;
 };
 
 // All of the above, wired together, with the main window. In deterministic mode the clock and the
@@ -117,7 +123,7 @@ class WebPlatform {
   HeadlessRandom virtualRandom;
   WebInput input;
   WebDisplay display;
-  WebTerminator terminator;
+  WebTerminator terminator{display};
   Window window;
 
  private:

@@ -1,12 +1,34 @@
-// The page's clock, random source and run ending, and the back-end wired together.
+// The page's clock, random source and run ending, what an uncaught exception says, and the back-end
+// wired together.
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
 
-#include "platform/process_exit.h"
 #include "web/web_platform.h"
 
+// The C++ runtime's own test of a catch clause against a thrown type, adjusting the object's address.
+extern "C" int __cxa_can_catch(const std::type_info* catchType, const std::type_info* thrownType, void** thrown);
+
+// Called by the page build's exception throw (web_library.js), which catches nothing: the message
+// of the thrown object when it is a std::exception, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* korvel_thrown_what(void* thrown, const std::type_info* type) {
+  void* object = thrown;
+  if (thrown == nullptr || type == nullptr || __cxa_can_catch(&typeid(std::exception), type, &object) == 0) return nullptr;
+  return static_cast<const std::exception*>(object)->what();
+}
+
 namespace platform {
+
+namespace {
+
+EM_JS(void, korvel_page_ended, (int status, double flips), { korvelPage.ended(status, flips); });
+// Never resolves: the program's stack stays unwound, and its page keeps what it shows.
+EM_ASYNC_JS(void, korvel_page_halt, (), { await new Promise(() => {}); });
+
+}  // namespace
 
 std::uint32_t WebClock::GetTickCount() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())) & 0xFFFFFFFFu);
@@ -26,7 +48,11 @@ float WebRandom::Rnd() {
   return static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
 }
 
-void WebTerminator::Terminate(int status) { throw ProcessExit{status}; }
+void WebTerminator::Terminate(int status) {
+  korvel_page_ended(status, static_cast<double>(display_.Flips()));
+  korvel_page_halt();
+  std::abort();  // not reached: the halt never returns
+}
 
 WebPlatform::WebPlatform(const WebOptions& opts)
     : options(opts),

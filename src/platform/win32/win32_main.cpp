@@ -7,7 +7,7 @@
 #include "cli/korvel_options.h"
 #include "platform/error.h"
 #include "platform/executable_dir.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 #include "shell/main_loop.h"
 #include "win32/text/win32_text.h"
 #include "win32/win32_platform.h"

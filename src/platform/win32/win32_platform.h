@@ -12,11 +12,11 @@
 
 #include "platform/platform.h"
 #include "sdl/display_options.h"
-#include "soft/flip_statistics.h"
+#include "present/flip_statistics.h"
 #include "soft/frame_pacer.h"
-#include "soft/frame_scaler.h"
+#include "present/frame_scaler.h"
 #include "soft/viewport.h"
-#include "soft/vsync_decision.h"
+#include "present/vsync_decision.h"
 
 // Windows' handle types, opaque here so that users of this header need not include windows.h.
 struct HWND__;

@@ -100,7 +100,7 @@ float Win32Random::Rnd() {
 
 void Win32Terminator::Terminate(int status) {
   if (FlipStatisticsWanted()) {
-    std::cerr << FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().ReAnchors()) << '\n';
+    std::cerr << FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks()) << '\n';
   }
   display_.Close();
   std::cout.flush();

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // The babe's frame that follows the ball's left edge in tracking mode (bounds included), or
 // nullopt outside -1000 .. 1000, where the table has no row and the frame stays as it is.

@@ -4,7 +4,7 @@
 #include "behaviour/behaviour.h"
 #include "behaviour/kick_poses.h"
 #include "scene/scene.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "scene/scene_layout.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // The preset of layer `korvel` (0 front .. 3 behind the rocks) from kLayerPresets; raises
 // std::out_of_range otherwise.

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/services.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 class Korvel_Order;
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "scene/scene_layout.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // One pose: the two frames shown, optionally a new timer-A interval (the pose's length) and ball
 // scale, and the ball's move from the pose before.

@@ -1,7 +1,7 @@
 // One step of the scene: spin, the babe's step, move, bounce tests and the change of direction.
 #include "behaviour/ball_motion.h"
 #include "behaviour/behaviour.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 void UpdateScene(Korvel_Order& order) {
   UpdateSceneMemory& memory = order.updateMemory;

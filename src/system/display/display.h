@@ -1,4 +1,5 @@
-// The display's procedures: bitmap files become colour-keyed surfaces of the window object.
+// The display's procedures: bitmap files become colour-keyed surfaces of the window object, and the
+// splash screen shows the first of them.
 #pragma once
 
 #include <cstdint>
@@ -25,3 +26,6 @@ void LoadKeyedPicture(Korvel_Order& order, platform::Surface& slot, const std::s
 // background in place of the splash picture), each keyed on pure green, and gives the layer
 // records their places and sizes. Trapped: a picture that cannot be loaded ends the run.
 void LoadSurfaces(Korvel_Order& order);
+
+// Shows the splash picture and its texts for 2000 frames, processing no input. Trapped.
+void ShowSplash(Korvel_Order& order);

@@ -4,7 +4,7 @@
 #include "display/display.h"
 #include "display/sprite_paths.h"
 #include "scene/scene_layout.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 platform::Surface LoadBitmapToMemory(Korvel_Order& order, const std::string& path,
                                      platform::DDSURFACEDESC2& ddsd) {

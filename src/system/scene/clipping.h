@@ -3,7 +3,7 @@
 
 #include "platform/ddraw.h"
 #include "scene/scene_layout.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // A sprite's destination rectangle on the back buffer and source rectangle on its surface.
 struct SpriteRects {

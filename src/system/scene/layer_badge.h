@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // Runs one frame's step of the badge over LayerBadge (0: on, 1: dark phase) and BadgeCount
 // (0: frames in the phase, 1: dark phases completed); true when this frame draws the badge's text.

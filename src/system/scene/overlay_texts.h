@@ -9,7 +9,7 @@
 
 #include "platform/ddraw.h"
 #include "platform/text_font.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // A colour as the surfaces' fore colour takes it: red + 256 x green + 65536 x blue.
 constexpr std::uint32_t RGB(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {

@@ -8,7 +8,7 @@
 #include "scene/overlay_texts.h"
 #include "scene/scene.h"
 #include "scene/scene_layout.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to the nearest, a tie to the even one.
 #include <cmath>
 
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 std::int64_t RoundHalfEven(double value) {
   // Explicit arithmetic rather than std::nearbyint, which would depend on the thread's rounding mode.

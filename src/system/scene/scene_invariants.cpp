@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "scene/scene_layout.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "platform/rect.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 // The virtual screen every frame is drawn on.
 inline constexpr Variant kScreenWide = 640;

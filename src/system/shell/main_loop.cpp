@@ -5,7 +5,7 @@
 #include "display/display.h"
 #include "scene/scene.h"
 #include "scene/scene_layout.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 void Load(Korvel_Order& order) {
   InitializeDirectX(order);

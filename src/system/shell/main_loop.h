@@ -1,7 +1,7 @@
 // The run: start-up, the main loop and, through the window object, the one way out.
 #pragma once
 
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 class Korvel_Order;
 

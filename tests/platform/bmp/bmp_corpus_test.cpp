@@ -56,16 +56,12 @@ void Replay(const fs::path& path) {
   platform::StretchBlit(screen, platform::RECT{19, 17, 32, 24}, small, platform::RECT{0, 0, 13, 7}, &key);
 }
 
-TEST(FuzzCorpus, EveryKeptInputKeepsTheDecodersPromises) {
-  const std::vector<fs::path> files = FilesIn("corpus");
-  if (files.empty()) GTEST_SKIP() << "fuzz/corpus is empty; run scripts/fuzz.sh to grow it";
-  for (const fs::path& file : files) Replay(file);
-}
-
-TEST(FuzzCrashes, EveryFindingStaysFixed) {
-  const std::vector<fs::path> files = FilesIn("crashes");
-  if (files.empty()) GTEST_SKIP() << "fuzz/crashes holds no findings";
-  for (const fs::path& file : files) Replay(file);
+// The corpus is kept in the repository, so an empty one is lost, not new; the findings may be none.
+TEST(FuzzCorpus, EveryKeptInputAndEveryFindingKeepsTheDecodersPromises) {
+  const std::vector<fs::path> corpus = FilesIn("corpus");
+  ASSERT_FALSE(corpus.empty()) << "fuzz/corpus is empty";
+  for (const fs::path& file : corpus) Replay(file);
+  for (const fs::path& file : FilesIn("crashes")) Replay(file);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// DecodeBmp over the shared test sets: bmpsuite's good files to their known picture, its
+// DecodeBmp over the test sets in tests/data: bmpsuite's good files to their known picture, its
 // questionable and bad files to our stated outcome, and each bmp-edge case to what we decide.
 #include <gtest/gtest.h>
 
@@ -21,17 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TestData() { return fs::path(KORVEL_SOURCE_DIR) / ".." / "shared" / "testdata"; }
-
-#define SKIP_WITHOUT_TESTDATA(sub)                                                              \
-  if (!fs::is_directory(TestData() / (sub))) {                                                 \
-    GTEST_SKIP() << "shared test data not found at " << (TestData() / (sub)).string()          \
-                 << "; the hand-built fixtures still run";                                      \
-  }                                                                                             \
-  static_assert(true)
+fs::path TestData() { return fs::path(KORVEL_SOURCE_DIR) / "tests" / "data"; }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) ADD_FAILURE() << path.string() << " cannot be read";
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -125,7 +119,6 @@ const Good kGood[] = {
 class SuiteGood : public testing::TestWithParam<Good> {};
 
 TEST_P(SuiteGood, DecodesToTheKnownPicture) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/g");
   const Good& g = GetParam();
   const platform::BmpResult result = DecodeFile(TestData() / "bmpsuite/g" / g.name);
   ASSERT_TRUE(result.ok) << result.reason;
@@ -146,7 +139,6 @@ TEST_P(SuiteGood, DecodesToTheKnownPicture) {
 INSTANTIATE_TEST_SUITE_P(Bmpsuite, SuiteGood, testing::ValuesIn(kGood), FileCaseName<Good>);
 
 TEST(SuiteGood, EveryGoodFileIsInTheTable) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/g");
   std::set<std::string> listed;
   for (const Good& g : kGood) listed.insert(g.name);
   for (const std::string& name : BmpNames(TestData() / "bmpsuite/g")) EXPECT_TRUE(listed.count(name)) << name;
@@ -155,7 +147,6 @@ TEST(SuiteGood, EveryGoodFileIsInTheTable) {
 // Files that store the same picture in different ways decode to the same pixels. The hashes are
 // those of pictures that an independent decoder (ImageMagick 6.9) gives pixel for pixel.
 TEST(SuiteGood, EncodingsOfOnePictureAgree) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/g");
   struct Group {
     std::vector<const char*> names;
     std::uint64_t hash;  // 0: no independent reference
@@ -185,7 +176,6 @@ TEST(SuiteGood, EncodingsOfOnePictureAgree) {
 
 // Every channel of a bit-field picture lies within one quantisation step of the 24-bit original.
 TEST(SuiteGood, BitFieldPicturesFollowTheTrueColourOriginal) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite");
   const platform::BmpResult original = DecodeFile(TestData() / "bmpsuite/g/rgb24.bmp");
   ASSERT_TRUE(original.ok) << original.reason;
   struct Near {
@@ -254,17 +244,14 @@ void CheckFolder(const char* folder, const std::map<std::string, std::string>& r
 }
 
 TEST(SuiteQuestionable, DecodeOrAreRefusedAsStated) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/q");
   CheckFolder("q", kRefusedQuestionable);
 }
 
 TEST(SuiteBad, DecodeOrAreRefusedAsStated) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/b");
   CheckFolder("b", kRefusedBad);
 }
 
 TEST(SuiteOther, BitmapArrayIsRefused) {
-  SKIP_WITHOUT_TESTDATA("bmpsuite/x");
   const platform::BmpResult result = DecodeFile(TestData() / "bmpsuite/x/ba-bm.bmp");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.reason.find("not a BMP file"), std::string::npos) << result.reason;
@@ -343,7 +330,6 @@ const Edge kEdge[] = {
 class EdgeCases : public testing::TestWithParam<Edge> {};
 
 TEST_P(EdgeCases, DoWhatWeDecided) {
-  SKIP_WITHOUT_TESTDATA("bmp-edge");
   const Edge& e = GetParam();
   const platform::BmpResult result = DecodeFile(TestData() / "bmp-edge" / e.name);
   if (e.refusal != nullptr) {
@@ -363,7 +349,6 @@ INSTANTIATE_TEST_SUITE_P(BmpEdge, EdgeCases, testing::ValuesIn(kEdge), FileCaseN
 
 // The table and CASES.tsv name the same files, so a new case cannot go unjudged.
 TEST(EdgeCasesList, MatchesCasesTsv) {
-  SKIP_WITHOUT_TESTDATA("bmp-edge");
   std::ifstream tsv(TestData() / "bmp-edge/CASES.tsv");
   ASSERT_TRUE(tsv) << "CASES.tsv is missing";
   std::set<std::string> inTsv;

@@ -9,7 +9,7 @@
 #include "scene/clipping.h"
 #include "scene/layer_badge.h"
 #include "scene/overlay_texts.h"
-#include "scene/scene_state.h"
+#include "window/scene_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "replay/replay_script.h"
-#include "shell/korvel_order.h"
+#include "window/korvel_order.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // PNG writing of frame pictures over zlib alone, for the Windows build, which has no libpng. The
-// bytes are those the Linux build's libpng writes for the same pixels: the same chunks (IHDR, IDAT
-// in pieces of 8192 bytes, IEND), the same choice of filter for every row (the smallest sum of
-// absolute values over None, Sub, Up, Average and Paeth, the first of equals) and the same deflate
-// settings (level 6, a 32 KiB window, memory level 8, filtered-data strategy), so that a replay's
-// pictures compare byte for byte across the two.
+// bytes are those the Linux build's libpng writes for the same pixels (tools/replay/png_shot.cpp):
+// the same chunks (IHDR, IDAT in pieces of 8192 bytes, IEND), the same filter for every row ("up")
+// and the same deflate settings as libpng makes of it (zlib's fastest level, a 32 KiB window,
+// memory level 8, the filtered-data strategy), so that a replay's pictures compare byte for byte
+// across the two. A change to either writer's settings shows in the windows.replay test.
 #include "replay/png_shot.h"
 
 #include <zlib.h>
@@ -11,7 +11,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace replay {
@@ -40,52 +39,12 @@ void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
   PutU32(out, static_cast<std::uint32_t>(crc));
 }
 
-// A filtered byte's weight in the choice of filter: its distance from zero, bytes of 128 and more
-// counting as negative.
-inline std::size_t Weight(std::uint8_t v) { return v < 128 ? v : 256u - v; }
-
-inline std::uint8_t Paeth(int a, int b, int c) {
-  const int p = b - c;
-  const int q = a - c;
-  const int pa = std::abs(p);
-  const int pb = std::abs(q);
-  const int pc = std::abs(p + q);
-  return static_cast<std::uint8_t>((pa <= pb && pa <= pc) ? a : (pb <= pc) ? b : c);
-}
-
-// Fills `out` (the filter byte, then the row) with the row filtered by the filter of the smallest
-// weight; `prior` is the row above (zeros above the first).
-void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n,
-               std::array<std::vector<std::uint8_t>, 5>& tries, std::vector<std::uint8_t>& out) {
-  std::size_t best = 0;
-  std::size_t bestSum = static_cast<std::size_t>(-1);
-  for (std::size_t filter = 0; filter < 5; ++filter) {
-    std::vector<std::uint8_t>& t = tries[filter];
-    t.resize(n + 1);
-    t[0] = static_cast<std::uint8_t>(filter);
-    std::size_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int left = i >= kBytesPerPixel ? row[i - kBytesPerPixel] : 0;
-      const int up = prior[i];
-      const int upLeft = i >= kBytesPerPixel ? prior[i - kBytesPerPixel] : 0;
-      int predicted = 0;
-      switch (filter) {
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = Paeth(left, up, upLeft); break;
-        default: break;
-      }
-      const auto v = static_cast<std::uint8_t>((row[i] - predicted) & 0xFF);
-      t[i + 1] = v;
-      sum += Weight(v);
-    }
-    if (sum < bestSum) {
-      bestSum = sum;
-      best = filter;
-    }
-  }
-  out = tries[best];
+// The "up" filter: each byte less the one above it (zeros above the first row), after the filter's
+// type byte.
+void FilterUp(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::vector<std::uint8_t>& out) {
+  out.resize(n + 1);
+  out[0] = 2;
+  for (std::size_t i = 0; i < n; ++i) out[i + 1] = static_cast<std::uint8_t>((row[i] - prior[i]) & 0xFF);
 }
 
 }  // namespace
@@ -102,11 +61,11 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   std::vector<std::uint8_t> header;
   PutU32(header, static_cast<std::uint32_t>(image.width));
   PutU32(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filtering, no interlace
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filtered rows, no interlace
   PutChunk(file, "IHDR", header.data(), header.size());
 
   z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
     why = "cannot write " + path + ": out of memory";
     return false;
   }
@@ -135,7 +94,6 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
 
   row_.resize(rowBytes);
   std::vector<std::uint8_t> prior(rowBytes, 0);
-  std::array<std::vector<std::uint8_t>, 5> tries;
   std::vector<std::uint8_t> filtered;
   for (int y = 0; y < image.height && !failed; ++y) {
     const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
@@ -147,7 +105,7 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
       dst[2] = static_cast<std::uint8_t>(p);
       dst += 3;
     }
-    FilterRow(row_.data(), prior.data(), rowBytes, tries, filtered);
+    FilterUp(row_.data(), prior.data(), rowBytes, filtered);
     feed(filtered.data(), filtered.size(), Z_NO_FLUSH);
     prior.swap(row_);
     row_.resize(rowBytes);

@@ -1,0 +1,32 @@
+# `cmake --build BUILD --target uninstall`: removes every file and link that the last
+# `cmake --install BUILD` installed (install_manifest.txt lists them), then the directories of the
+# program's own (libexec/korvel, share/doc/korvel) once they are empty; shared ones such as bin/ or
+# share/applications/ stay.
+# Usage: cmake -DMANIFEST=BUILD/install_manifest.txt -P uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} does not exist (cmake --install writes it)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(dirs "")
+set(removed 0)
+foreach(file IN LISTS files)
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    file(REMOVE "${file}")
+    if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+      message(FATAL_ERROR "could not remove ${file}")
+    endif()
+    math(EXPR removed "${removed} + 1")
+    get_filename_component(dir "${file}" DIRECTORY)
+    list(APPEND dirs "${dir}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+foreach(dir IN LISTS dirs)
+  get_filename_component(leaf "${dir}" NAME)
+  file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
+  if(leaf STREQUAL "korvel" AND NOT left)
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+endforeach()
+list(LENGTH files listed)
+message(STATUS "Uninstalled: ${removed} of the ${listed} files and links in ${MANIFEST} (the others were gone already)")

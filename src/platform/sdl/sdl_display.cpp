@@ -129,9 +129,11 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
   // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
-  // given back (for scripts/measure-program.sh).
+  // given back (for scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited
+  // for (the open fails and nothing is logged), and a reader that falls behind costs lines, never
+  // a frame.
   if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
-    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
   }
 }
 

@@ -134,6 +134,22 @@ TEST_F(HostileStartTest, AFontLoadThatNeverEndsStillLetsCloseRequestsAndSignalsE
   }
 }
 
+// A flip log that is a FIFO with no reader is not waited for: the run starts, and ends as usual.
+TEST_F(HostileStartTest, AFlipLogFifoWithNoReaderDoesNotHoldUpTheStart) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/flips";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto korvel = Launch(program_, false, {{"KORVEL_FLIP_LOG", fifo}});
+  ASSERT_NE(WaitForTheWindow(*korvel), 0UL) << "no window: the start waits for a reader of the flip log";
+  std::this_thread::sleep_for(500ms);
+  korvel->Signal(SIGTERM);
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(korvel->Stderr(), "");
+}
+
 // Left alone, a font load that never ends is given up after 10 s: status 1 and one line naming the
 // file it waits on.
 TEST_F(HostileStartTest, AFontLoadThatNeverEndsEndsTheRunAfterTenSecondsNamingTheFile) {

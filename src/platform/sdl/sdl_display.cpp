@@ -124,8 +124,11 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
   // The flip log gets one line per presentation, and one when the window is given back (for
-  // scripts/measure-program.sh).
-  if (!options_.flipLog.empty()) flipLog_ = open(options_.flipLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited for (the open
+  // fails and nothing is logged), and a reader that falls behind costs lines, never a frame.
+  if (!options_.flipLog.empty()) {
+    flipLog_ = open(options_.flipLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+  }
 }
 
 void SdlDisplay::SetExclusive(bool exclusive) {

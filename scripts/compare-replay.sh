@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs two builds of korvel-replay with the same script and compares their traces and pictures byte
-# for byte. Usage: scripts/compare-replay.sh REFERENCE_BIN_DIR CANDIDATE_BIN_DIR [FRAMES] [SCRIPT]
+# Runs two builds of korvel-replay with the same script and compares their traces byte for byte and
+# their pictures pixel for pixel (two builds may compress the same pixels differently). Usage: scripts/compare-replay.sh REFERENCE_BIN_DIR CANDIDATE_BIN_DIR [FRAMES] [SCRIPT]
 # (defaults: 24000 frames, tests/tools/replay/clicks.replay). Pictures: every 250th flip and a few around
 # the first kick and each scripted click. Exit status 0 when everything is identical.
 set -euo pipefail
@@ -19,7 +19,18 @@ for side in ref new; do
     --shot "$shots" --out "$work/$side/shots" > "$work/$side/stdout"
 done
 n=$(ls "$work/ref/shots" | wc -l)
-if diff -r -q "$work/ref" "$work/new"; then
+cc -O2 -o "$work/png_pixels" "$here/scripts/png_pixels.c" -lpng
+same=1
+diff -q "$work/ref/trace.csv" "$work/new/trace.csv" || same=0
+diff -q "$work/ref/stdout" "$work/new/stdout" || same=0
+if [ "$(ls "$work/ref/shots")" != "$(ls "$work/new/shots")" ]; then
+  echo "the two runs saved different pictures" >&2; same=0
+elif [ "$n" -gt 0 ]; then
+  (cd "$work/ref/shots" && "$work/png_pixels" *.png) > "$work/ref.pixels"
+  (cd "$work/new/shots" && "$work/png_pixels" *.png) > "$work/new.pixels"
+  cmp -s "$work/ref.pixels" "$work/new.pixels" || { echo "the pictures' pixels differ" >&2; same=0; }
+fi
+if [ $same = 1 ]; then
   echo "identical: trace of $frames rows, $n pictures, stdout: $(cat "$work/new/stdout")"
 else
   echo "DIFFERENT" >&2; exit 1

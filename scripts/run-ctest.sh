@@ -2,14 +2,16 @@
 # CTest over a built tree, forgiving only what drives a real window system or browser.
 # Usage: scripts/run-ctest.sh BUILD_DIR [--no-retry] [CTEST ARGUMENTS...]
 #
-# Every selected test runs once, side by side (-j nproc unless the arguments give -j). A test that
-# fails and carries a label of a real window system or browser (x11, wayland, browser, windows) and
-# not `package` is run again, up to three runs in all: such tests drive an X server, window manager,
-# compositor or browser with synthetic input and can lose an event to its timing. Nothing else is
-# run again: a headless test that fails once has a fault. A test that hit its timeout is not run
-# again either, so a hang costs one timeout, not three. With --no-retry (the sanitizer suite)
-# nothing is run again. The run ends with the list of tests that passed only on a retry, so that an
-# intermittent fault is seen even when the run passes.
+# Every selected test runs once, side by side, two to a core unless the arguments give -j: the
+# window-system tests, most of the suite's time, wait out the program's 33 s splash with it nearly
+# idle (all 55 side by side on 15 cores kept 1.6 of them busy), and the short headless tests lose
+# nothing by sharing a core. A test that fails and carries a label of a real window system or
+# browser (x11, wayland, browser, windows) and not `package` is run again, up to three runs in all:
+# such tests drive an X server, window manager, compositor or browser with synthetic input and can
+# lose an event to its timing. Nothing else is run again: a headless test that fails once has a
+# fault. A test that hit its timeout is not run again either, so a hang costs one timeout, not
+# three. With --no-retry (the sanitizer suite) nothing is run again. The run ends with the list of
+# tests that passed only on a retry, so that an intermittent fault is seen even when the run passes.
 set -euo pipefail
 dir=$1
 shift
@@ -19,7 +21,7 @@ if [ "${1:-}" = --no-retry ]; then
   shift
 fi
 forgiven='x11|wayland|browser|windows'
-jobs=(-j "$(nproc)")
+jobs=(-j "$((2 * $(nproc)))")
 for arg in "$@"; do
   case $arg in -j* | --parallel*) jobs=() ;; esac
 done

@@ -40,25 +40,85 @@ std::string Label(std::string_view name, std::string_view valueName) {
   return label;
 }
 
+// The words of `text`, split at spaces and line breaks.
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\n')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\n') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+// Appends `words` filled to kHelpWidth and ends the line. The current line already holds `used`
+// characters; the lines after it start with `indent` spaces. A word longer than a whole line
+// stands on a line of its own.
+void AppendFilled(std::string& text, std::size_t used, const std::vector<std::string_view>& words, std::size_t indent) {
+  std::size_t width = used;
+  bool lineEmpty = true;
+  for (std::string_view word : words) {
+    if (!lineEmpty && width + 1 + word.size() > kHelpWidth) {
+      text += '\n';
+      text.append(indent, ' ');
+      width = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      text += ' ';
+      ++width;
+    }
+    text += word;
+    width += word.size();
+    lineEmpty = false;
+  }
+  text += '\n';
+}
+
 void AppendRow(std::string& text, std::string label, std::string_view help) {
-  const std::size_t column = std::max(kHelpColumn, label.size() + 2);
+  std::size_t column = std::max(kHelpColumn, label.size() + 2);
+  // A label too wide to leave room beside it puts its help on the lines below, at the usual column.
+  const bool below = column > kHelpWidth / 2;
+  if (below) {
+    text += label;
+    text += '\n';
+    column = kHelpColumn;
+    label.clear();
+  }
   label.resize(column, ' ');
   text += label;
+  // Help of several lines is a list: a line that wraps goes on two columns further in.
+  const std::size_t hanging = help.find('\n') == std::string_view::npos ? column : column + 2;
   std::size_t start = 0;
   while (true) {
-    std::size_t end = help.find('\n', start);
-    text += help.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    text += '\n';
+    const std::size_t end = help.find('\n', start);
+    AppendFilled(text, column, Words(help.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)),
+                 hanging);
     if (end == std::string_view::npos) break;
     start = end + 1;
     text.append(column, ' ');
   }
 }
 
-void AppendParagraph(std::string& text, std::string_view paragraph) {
-  if (paragraph.empty()) return;
-  text += paragraph;
-  if (paragraph.back() != '\n') text += '\n';
+// Paragraphs parted by blank lines, each refilled; a paragraph keeps the indent of its first line.
+void AppendParagraphs(std::string& text, std::string_view paragraphs) {
+  std::size_t start = 0;
+  bool first = true;
+  while (start < paragraphs.size()) {
+    std::size_t end = paragraphs.find("\n\n", start);
+    if (end == std::string_view::npos) end = paragraphs.size();
+    const std::string_view paragraph = paragraphs.substr(start, end - start);
+    start = end + 2;
+    const std::vector<std::string_view> words = Words(paragraph);
+    if (words.empty()) continue;
+    if (!first) text += '\n';
+    first = false;
+    const std::size_t indent = std::min(paragraph.find_first_not_of(" \n"), kHelpColumn);
+    text.append(indent, ' ');
+    AppendFilled(text, indent, words, indent);
+  }
 }
 
 }  // namespace
@@ -80,8 +140,8 @@ Outcome Parse(const Program& program, std::span<const std::string> args) {
     const bool isVersion = name == "--version";
     const Option* option = isHelp || isVersion ? nullptr : Find(program, name);
     if (!isHelp && !isVersion && option == nullptr) {
-      if (arg.size() > 1 && arg.starts_with("-")) return Fail("unknown option " + std::string(name));
-      return Fail("unexpected argument \"" + std::string(arg) + "\"");
+      if (arg.size() > 1 && arg.starts_with("-")) return Fail("unknown option " + Excerpt(name));
+      return Fail("unexpected argument " + Quoted(arg));
     }
     const std::string key = isHelp ? "--help" : std::string(name);
     const bool takesValue = option != nullptr && !option->valueName.empty();
@@ -118,14 +178,14 @@ std::string Usage(const Program& program) {
   std::string text = "usage: ";
   text += program.name;
   text += " [options]\n\n";
-  AppendParagraph(text, program.summary);
+  AppendParagraphs(text, program.summary);
   text += '\n';
   for (const Option& option : program.options) AppendRow(text, Label(option.name, option.valueName), option.help);
   AppendRow(text, "  -h, --help", kHelpText);
   AppendRow(text, "  --version", kVersionText);
   if (!program.epilogue.empty()) {
     text += '\n';
-    AppendParagraph(text, program.epilogue);
+    AppendParagraphs(text, program.epilogue);
   }
   return text;
 }
@@ -199,5 +259,15 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+std::string Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptLength) return Printable(text);
+  // Cut before a character, not inside one: UTF-8's continuation bytes are 10xxxxxx.
+  std::size_t cut = kExcerptLength;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+  return Printable(text.substr(0, cut)) + "...";
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Excerpt(text) + "\""; }
 
 }  // namespace cli

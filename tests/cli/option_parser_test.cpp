@@ -30,7 +30,7 @@ cli::Program SampleProgram(Sample& sample) {
               {"--count", "N", "how many, 1 to 99\nand a second line of help",
                [&sample](const std::string& v) -> std::string {
                  auto n = cli::ParseDecimal(v, 99);
-                 if (!n || *n == 0) return "--count wants 1 to 99, not \"" + v + "\"";
+                 if (!n || *n == 0) return "--count wants 1 to 99, not " + cli::Quoted(v);
                  sample.count = *n;
                  return "";
                }},
@@ -93,7 +93,7 @@ TEST(OptionParser, AcceptsValuesInBothFormsAndTheStandardFlags) {
 
 struct BadCase {
   std::vector<std::string> args;
-  const char* error;  // the whole line
+  std::string error;  // the whole line
 };
 
 TEST(OptionParser, RefusesBadCommandLinesWithOneLineSayingWhy) {
@@ -127,6 +127,13 @@ TEST(OptionParser, RefusesBadCommandLinesWithOneLineSayingWhy) {
       // Control characters cannot break the line.
       {{"--bad\nname"}, "unknown option --bad\\nname"},
       {{"--count", "1\x1b[2J"}, "--count wants 1 to 99, not \"1\\x1b[2J\""},
+      // A long value, option or argument is quoted in part: the first 40 characters, cut before a
+      // character rather than inside one.
+      {{"--count", std::string(130000, '7')}, "--count wants 1 to 99, not \"" + std::string(40, '7') + "...\""},
+      {{"--" + std::string(130000, 'n')}, "unknown option --" + std::string(38, 'n') + "..."},
+      {{std::string(39, 'a') + "\xc3\xa9" + std::string(100, 'a')}, "unexpected argument \"" + std::string(39, 'a') + "...\""},
+      {{std::string(38, 'a') + "\xc3\xa9" + std::string(100, 'a')},
+       "unexpected argument \"" + std::string(38, 'a') + "\xc3\xa9...\""},
   };
   for (const BadCase& c : cases) {
     Parsed run = Parse(c.args);
@@ -150,6 +157,47 @@ TEST(OptionParser, UsageListsEveryOptionInAlignedColumns) {
             "  --version         print the program's version and exit\n"
             "\n"
             "The end.\n");
+}
+
+// Prose is refilled to the help's width, an option's help lines are wrapped under its column (a
+// list's lines two further in), a label too wide for a column puts its help below it, and a word
+// longer than a line stands alone.
+TEST(OptionParser, UsageFillsItsTextToTheHelpWidth) {
+  const std::string longWord(90, 'w');
+  const cli::Program program{
+      .name = "wide",
+      .summary = "The first paragraph, broken\nby hand in the middle, is one paragraph of words that run on past the "
+                 "width of a line.\n\n  An indented one.",
+      .options =
+          {
+              {"--list", "", "first: a line of the list that is far too long to fit beside its label in one go;\nsecond",
+               {}},
+              {"--one", "", "a single line of help that runs on past the width of the help and so wraps", {}},
+              {"--an-option-whose-name-is-wider-than-half-a-line", "VALUE", "below", {}},
+              {"--word", "", longWord, {}},
+          },
+      .epilogue = "Short.",
+  };
+  EXPECT_EQ(cli::Usage(program),
+            "usage: wide [options]\n"
+            "\n"
+            "The first paragraph, broken by hand in the middle, is one paragraph of words\n"
+            "that run on past the width of a line.\n"
+            "\n"
+            "  An indented one.\n"
+            "\n"
+            "  --list            first: a line of the list that is far too long to fit\n"
+            "                      beside its label in one go;\n"
+            "                    second\n"
+            "  --one             a single line of help that runs on past the width of the\n"
+            "                    help and so wraps\n"
+            "  --an-option-whose-name-is-wider-than-half-a-line VALUE\n"
+            "                    below\n"
+            "  --word            " + longWord + "\n"
+            "  -h, --help        print this text and exit\n"
+            "  --version         print the program's version and exit\n"
+            "\n"
+            "Short.\n");
 }
 
 TEST(OptionParser, ReadsDecimalsWithinTheirLimit) {

@@ -46,6 +46,11 @@ TEST_F(ProgramFlags, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
       EXPECT_EQ(run.out.rfind(std::string("usage: ") + tool.name + " [options]\n", 0), 0u) << tool.name << run.out;
       EXPECT_NE(run.out.find("--version"), std::string::npos) << tool.name;
       EXPECT_EQ(run.err, "") << tool.name;
+      // It fits a terminal of 80 columns.
+      std::size_t start = 0;
+      for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 79u) << tool.name << ": " << run.out.substr(start, end - start);
+      }
     }
     replay_test::ToolRun version = replay_test::RunTool(tool.path, {"--version"});
     EXPECT_EQ(version.status, 0) << tool.name << ": " << version.err;
@@ -55,7 +60,9 @@ TEST_F(ProgramFlags, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
 }
 
 TEST_F(ProgramFlags, ABadArgumentIsOneLineOnStandardErrorWithStatusTwo) {
-  const std::vector<std::vector<std::string>> badLines = {{"--nonsense"}, {"stray"}, {"--help=1"}, {"--version", "--nonsense"}};
+  // The last is a value of 130,000 characters that no program takes.
+  const std::vector<std::vector<std::string>> badLines = {
+      {"--nonsense"}, {"stray"}, {"--help=1"}, {"--version", "--nonsense"}, {std::string(130000, 'x')}};
   for (const Tool& tool : Tools()) {
     for (const auto& args : badLines) {
       replay_test::ToolRun run = replay_test::RunTool(tool.path, args);
@@ -64,10 +71,43 @@ TEST_F(ProgramFlags, ABadArgumentIsOneLineOnStandardErrorWithStatusTwo) {
       EXPECT_EQ(run.err.rfind(std::string(tool.name) + ": ", 0), 0u) << run.err;
       EXPECT_NE(run.err.find("(see " + std::string(tool.name) + " --help)"), std::string::npos) << run.err;
       EXPECT_EQ(run.out, "") << tool.name;
+      EXPECT_LT(run.err.size(), 200u) << tool.name << " quotes a long argument whole";
     }
+  }
+  // A long value refused by an option's own check is quoted in part too.
+  for (const auto& [tool, option] : {std::pair{0, "--scale"}, {1, "--frames"}, {1, "--shot"}, {2, "--frames"}}) {
+    replay_test::ToolRun run = replay_test::RunTool(Tools()[tool].path, {option, std::string(130000, '-')});
+    EXPECT_EQ(run.status, 2) << Tools()[tool].name << " " << option << ": " << run.err;
+    EXPECT_LT(run.err.size(), 200u) << Tools()[tool].name << " " << option << ": " << run.err.substr(0, 200);
   }
   replay_test::ToolRun nonsense = replay_test::RunTool(Tools()[0].path, {"--nonsense"});
   EXPECT_EQ(nonsense.err, "korvel: unknown option --nonsense (see korvel --help)\n");
+}
+
+// Under limits too small for a run, the command line is still answered: --help, --version and a
+// bad argument come before the limit checks, and a run itself ends with the limit's one line.
+TEST_F(ProgramFlags, HelpVersionAndBadArgumentsAnswerUnderLimitsTooSmallForARun) {
+  const std::string korvel = Tools()[0].path;
+  for (const char* limit : {"ulimit -s 32", "ulimit -n 8"}) {
+    const auto run = [&](const std::string& args) {
+      return replay_test::RunTool("/bin/bash", {"-c", std::string(limit) + " && exec \"$0\" " + args, korvel});
+    };
+    const replay_test::ToolRun help = run("--help");
+    EXPECT_EQ(help.status, 0) << limit << ": " << help.err;
+    EXPECT_EQ(help.out.rfind("usage: korvel [options]\n", 0), 0u) << limit;
+    EXPECT_EQ(help.err, "") << limit;
+    const replay_test::ToolRun version = run("--version");
+    EXPECT_EQ(version.status, 0) << limit << ": " << version.err;
+    EXPECT_EQ(version.out, std::string("korvel ") + KORVEL_PROJECT_VERSION + "\n") << limit;
+    const replay_test::ToolRun bad = run("--nonsense");
+    EXPECT_EQ(bad.status, 2) << limit << ": " << bad.err;
+    EXPECT_EQ(bad.err, "korvel: unknown option --nonsense (see korvel --help)\n") << limit;
+    const replay_test::ToolRun plain = run("");
+    EXPECT_EQ(plain.status, 1) << limit << ": " << plain.err;
+    EXPECT_EQ(Lines(plain.err), 1u) << limit << ": " << plain.err;
+    EXPECT_NE(plain.err.find("(" + std::string(limit).substr(0, 9) + ")"), std::string::npos)
+        << limit << ": the line does not name the limit: " << plain.err;
+  }
 }
 
 }  // namespace

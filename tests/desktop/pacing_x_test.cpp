@@ -1,6 +1,7 @@
 // The vsync settings on a real X server: each run completes and paces at 60 Hz, and --verbose says
-// what timed the frames. It measures the frame rate, so CTest runs it alone: a machine busy with
-// other tests would be measured instead.
+// what timed the frames. It judges the median frame interval, which a busy machine leaves in place
+// (frames come late, never early, and a late one starts the next at once), so CTest runs it beside
+// the other tests.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -71,6 +71,10 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // zlib's fastest level over the "up" filter alone: a quarter of the default's time for a fifth more
+  // bytes, measured on the scene's frames; the picture stays lossless all the same.
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
     const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;

@@ -30,7 +30,7 @@ cli::Program ReplayProgram(ReplayOptions& options) {
               {"--frames", "N", "stop after N flips, counted from the first splash frame (N >= 1)",
                [&options](const std::string& v) -> std::string {
                  auto n = ParseDecimal(v, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-                 if (!n || *n == 0) return "--frames wants a whole number of flips, 1 or more, not \"" + v + "\"";
+                 if (!n || *n == 0) return "--frames wants a whole number of flips, 1 or more, not " + cli::Quoted(v);
                  options.frames = static_cast<std::int64_t>(*n);
                  return "";
                }},
@@ -54,14 +54,14 @@ cli::Program ReplayProgram(ReplayOptions& options) {
               {"--tick-start", "T", "the virtual tick count at the first reading (default 1000000)",
                [&options](const std::string& v) -> std::string {
                  auto n = ParseDecimal(v, std::numeric_limits<std::uint32_t>::max());
-                 if (!n) return "--tick-start wants a whole number from 0 to 4294967295, not \"" + v + "\"";
+                 if (!n) return "--tick-start wants a whole number from 0 to 4294967295, not " + cli::Quoted(v);
                  options.tickStart = static_cast<std::uint32_t>(*n);
                  return "";
                }},
               {"--seed", "S", "the random source's seed (default 1)",
                [&options](const std::string& v) -> std::string {
                  auto n = ParseDecimal(v, std::numeric_limits<std::uint64_t>::max());
-                 if (!n) return "--seed wants a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
+                 if (!n) return "--seed wants a whole number from 0 to 18446744073709551615, not " + cli::Quoted(v);
                  options.seed = *n;
                  return "";
                }},

@@ -33,7 +33,8 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   return fields;
 }
 
-std::string Quoted(std::string_view field) { return "\"" + Excerpt(field) + "\""; }
+using cli::Excerpt;
+using cli::Quoted;
 
 std::string NotRegular(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a directory";
@@ -44,12 +45,6 @@ std::string NotRegular(mode_t mode) {
 }
 
 }  // namespace
-
-std::string Excerpt(std::string_view text) {
-  constexpr std::size_t kLongest = 40;
-  if (text.size() <= kLongest) return cli::Printable(text);
-  return cli::Printable(text.substr(0, kLongest)) + "...";
-}
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& why) {
   // Non-blocking: opening a FIFO must not wait for a writer that may never come.

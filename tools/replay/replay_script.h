@@ -45,10 +45,6 @@ inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 // false with the reason in `why`.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& why);
 
-// At most a few dozen characters of `text`, control characters escaped, "..." where it was cut:
-// what a message quotes of a field it refuses.
-std::string Excerpt(std::string_view text);
-
 // Parses a script: one event a line, "FRAME EVENT [ARG]", fields separated by spaces or tabs,
 // "#" starting a comment anywhere, blank lines allowed. The first malformed line (unknown event,
 // missing or extra argument, bad or negative number) is refused with its number.

@@ -24,11 +24,11 @@ std::optional<ShotList> ShotList::Parse(std::string_view text, std::string& why)
     auto a = ParseDecimal(first, kMaxFrame);
     auto b = ParseDecimal(last, kMaxFrame);
     if (!a || !b || *a == 0) {
-      why = "\"" + std::string(item) + "\" is not a frame number (1 or more) or a range A-B";
+      why = cli::Quoted(item) + " is not a frame number (1 or more) or a range A-B";
       return std::nullopt;
     }
     if (*b < *a) {
-      why = "the range \"" + std::string(item) + "\" ends before it starts";
+      why = "the range " + cli::Quoted(item) + " ends before it starts";
       return std::nullopt;
     }
     list.ranges_.emplace_back(static_cast<std::int64_t>(*a), static_cast<std::int64_t>(*b));

@@ -12,6 +12,7 @@
 #include "cli/option_parser.h"
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
+#include "soft/run_diagnostics.h"
 #include "scene/scene_invariants.h"
 #include "window/korvel_order.h"
 #include "shell/main_loop.h"
@@ -120,14 +121,14 @@ cli::Program SoakProgram(std::uint64_t& frames, std::uint64_t& seed, std::string
               {"--frames", "N", "stop after N frames (default 1000000)",
                [&frames](const std::string& v) -> std::string {
                  auto n = cli::ParseDecimal(v, std::numeric_limits<std::int64_t>::max());
-                 if (!n || *n == 0) return "--frames wants a whole number of frames, 1 or more, not \"" + v + "\"";
+                 if (!n || *n == 0) return "--frames wants a whole number of frames, 1 or more, not " + cli::Quoted(v);
                  frames = *n;
                  return "";
                }},
               {"--seed", "S", "the seed of the random input and of the program's random source (default 1)",
                [&seed](const std::string& v) -> std::string {
                  auto n = cli::ParseDecimal(v, std::numeric_limits<std::uint64_t>::max());
-                 if (!n) return "--seed wants a whole number from 0 to 18446744073709551615, not \"" + v + "\"";
+                 if (!n) return "--seed wants a whole number from 0 to 18446744073709551615, not " + cli::Quoted(v);
                  seed = *n;
                  return "";
                }},
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
   if (assets.empty()) assets = platform::ExecutableDirectory();
 
-  platform::HeadlessPlatform hp(platform::HeadlessOptions{.tickStart = 1000000, .seed = seed});
+  platform::HeadlessPlatform hp(platform::HeadlessOptions{
+      .tickStart = 1000000, .seed = seed, .checkDamage = platform::ReadRunDiagnostics().checkDamage});
   SoakObserver observer(hp.input, static_cast<std::int64_t>(frames), seed);
   hp.SetObserver(&observer);
   int status = -1;
@@ -160,19 +162,28 @@ int main(int argc, char** argv) {
       status = 0;
     }
   }
-  long rssPeak = ResidentKiB("VmHWM:");
+  const long rssPeak = ResidentKiB("VmHWM:");
+  // Figures that were never taken (a run shorter than the memory's first frame, or one that ended
+  // before its last) or that /proc could not give are said to be missing, not printed as numbers.
+  const auto kib = [](long value) { return value < 0 ? std::string("unknown") : std::to_string(value) + " KiB"; };
+  const bool stoppedEarly = status != 0 || observer.flips < static_cast<std::int64_t>(frames);
+  std::string memory = observer.flips >= SoakObserver::kMemoryStartFrame
+                           ? "RSS at frame " + std::to_string(SoakObserver::kMemoryStartFrame) + " " + kib(observer.rssStartKiB)
+                           : "no RSS at frame " + std::to_string(SoakObserver::kMemoryStartFrame) + " (the run had " +
+                                 std::to_string(observer.flips) + " frames)";
+  memory += stoppedEarly ? ", none at the last frame" : ", at the last frame " + kib(observer.rssEndKiB);
+  memory += ", peak " + kib(rssPeak);
   std::printf(
-      "korvel-soak: frames %lld, invariant checks %lld, frames with a broken invariant %lld; input: %lld clicks, "
-      "%lld double clicks, %lld lone double-click parts, %lld keys; RSS at frame %lld %ld KiB, at the last frame %ld KiB, "
-      "peak %ld KiB\n",
-      static_cast<long long>(observer.flips), static_cast<long long>(observer.checks),
-      static_cast<long long>(observer.brokenFrames), static_cast<long long>(observer.clicks),
-      static_cast<long long>(observer.doubleClicks), static_cast<long long>(observer.splitParts),
-      static_cast<long long>(observer.keys), static_cast<long long>(SoakObserver::kMemoryStartFrame),
-      observer.rssStartKiB, observer.rssEndKiB, rssPeak);
-  if (status != 0) {
-    std::fprintf(stderr, "korvel-soak: the run ended with status %d after %lld frames\n", status,
-                 static_cast<long long>(observer.flips));
+      "korvel-soak: frames %lld of %llu, invariant checks %lld, frames with a broken invariant %lld; input: %lld clicks, "
+      "%lld double clicks, %lld lone double-click parts, %lld keys; %s\n",
+      static_cast<long long>(observer.flips), static_cast<unsigned long long>(frames),
+      static_cast<long long>(observer.checks), static_cast<long long>(observer.brokenFrames),
+      static_cast<long long>(observer.clicks), static_cast<long long>(observer.doubleClicks),
+      static_cast<long long>(observer.splitParts), static_cast<long long>(observer.keys), memory.c_str());
+  if (stoppedEarly) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "korvel-soak: the run stopped early, at frame %lld of %llu, with status %d\n",
+                 static_cast<long long>(observer.flips), static_cast<unsigned long long>(frames), status);
     return 1;
   }
   return observer.brokenFrames == 0 && observer.checks > 0 ? 0 : 1;

@@ -69,13 +69,6 @@ void EnsureDescriptors() {
   _exit(1);
 }
 
-// KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
-// number of flips, their rate and the spread of the flip intervals.
-bool FlipStatisticsWanted() {
-  const char* value = std::getenv("KORVEL_FLIP_STATS");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
 }  // namespace
 
 void PrepareProcess() {
@@ -88,7 +81,9 @@ void PrepareProcess() {
   // Writes to a pipe with no reader then fail with EPIPE instead; the X connection reports a lost
   // server through its own error handler either way.
   signal(SIGPIPE, SIG_IGN);
+}
 
+void EnsureResourceLimits() {
   EnsureMainStack();
   EnsureDescriptors();
 
@@ -104,7 +99,8 @@ void PrepareProcess() {
 }
 
 void SdlTerminator::Terminate(int status) {
-  if (FlipStatisticsWanted()) {
+  // One line with the number of flips, their rate and the spread of the flip intervals.
+  if (flipStatistics_) {
     const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks());
     std::fprintf(stderr, "%s\n", line.c_str());
   }

@@ -12,6 +12,7 @@ struct VideoEnvironment {
   bool displaySet = false;           // DISPLAY names an X server
   bool waylandSet = false;           // WAYLAND_DISPLAY names a Wayland compositor
   bool hardwareOpenGl = false;       // a DRM render node exists: OpenGL can run on a graphics card
+  const char* display = nullptr;     // DISPLAY's value, as it is
 };
 
 struct VideoDriverChoice {
@@ -27,6 +28,9 @@ VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment);
 
 // What the environment of this process names; hardwareOpenGl from /dev/dri's render nodes.
 VideoEnvironment CurrentVideoEnvironment();
+
+// Whether SDL's video, once initialised, runs on its X11 driver.
+bool OnX11();
 
 enum class WaylandSeat {
   kPresent,       // the compositor's registry lists a wl_seat

@@ -55,7 +55,10 @@ struct Outcome {
 Outcome Parse(const Program& program, std::span<const std::string> args);
 Outcome Parse(const Program& program, int argc, const char* const* argv);
 
-// The text --help prints: usage line, summary, the options with their help, the epilogue.
+// The text --help prints: usage line, summary, the options with their help, the epilogue, filled
+// to kHelpWidth. The summary and the epilogue are paragraphs, parted by blank lines, whose line
+// breaks are refilled; in an option's help each '\n' starts a line of its own, which is wrapped
+// under the help's column when it is longer than the room there.
 std::string Usage(const Program& program);
 
 // "korvel 1.0.0": the project's version, the same for every program.
@@ -80,5 +83,14 @@ std::optional<std::uint64_t> ParseDecimal(std::string_view text, std::uint64_t m
 
 // `text` with every control character written as an escape (\n, \t, \x1b), for messages of one line.
 std::string Printable(std::string_view text);
+
+// What a message quotes of a value it refuses: at most kExcerptLength characters of `text`, "..."
+// where it was cut, control characters escaped. Quoted() puts it in double quotes.
+inline constexpr std::size_t kExcerptLength = 40;
+std::string Excerpt(std::string_view text);
+std::string Quoted(std::string_view text);
+
+// The width --help fits: every line of Usage() is at most this many characters.
+inline constexpr std::size_t kHelpWidth = 79;
 
 }  // namespace cli

@@ -343,7 +343,7 @@ void SdlDisplay::CreateRenderer() {
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
   surface_.emplace(window_, options_.scale);
-  Say("presentation: the window surface, scaled by korvel, damage only (" + why + ")");
+  Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
 }
 

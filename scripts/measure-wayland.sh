@@ -11,9 +11,11 @@
 # Environment:
 #   KORVEL_MEASURE_RUNS     runs per binary (default 3); medians with min and max
 #   KORVEL_MEASURE_SCENE_S  seconds of the scene measured (default 20)
-#   KORVEL_MEASURE_SIZE     the compositor's output, WIDTHxHEIGHT (default 1280x960)
+#   KORVEL_MEASURE_SIZE     the compositor's output in pixels, WIDTHxHEIGHT (default 1280x960)
 #   KORVEL_MEASURE_SCALE    the compositor's output scale (default 1)
 #   KORVEL_MEASURE_SHOTS    a folder for a picture of the X screen at the end of each run (default none)
+#   KORVEL_MEASURE_KEYS     keys typed into the compositor's window once the scene runs, a second
+#                           apart, before the CPU is measured (xdotool names: "alt+Return alt+Return")
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,10 +27,11 @@ scene_s=${KORVEL_MEASURE_SCENE_S:-20}
 size=${KORVEL_MEASURE_SIZE:-1280x960}
 scale=${KORVEL_MEASURE_SCALE:-1}
 shots=${KORVEL_MEASURE_SHOTS:-}
+keys=${KORVEL_MEASURE_KEYS:-}
 width=${size%x*}
 height=${size#*x}
 case $compositor in weston|sway) ;; *) echo "measure-wayland: weston or sway, not $compositor" >&2; exit 2 ;; esac
-for command in Xvfb "$compositor"; do
+for command in Xvfb xdotool "$compositor"; do
   command -v "$command" > /dev/null || { echo "measure-wayland: $command is not installed" >&2; exit 2; }
 done
 [[ -x $build/bin/korvel ]] || { echo "measure-wayland: $build/bin/korvel is missing" >&2; exit 2; }
@@ -81,7 +84,8 @@ measure_run() {
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.05; done
   if [[ $compositor == weston ]]; then
     DISPLAY=:$display XDG_RUNTIME_DIR=$dir/runtime weston --backend=x11-backend.so --socket=wl-measure \
-      --idle-time=0 --width="$width" --height="$height" --scale="$scale" > "$dir/compositor.log" 2>&1 &
+      --idle-time=0 --width="$((width / scale))" --height="$((height / scale))" --scale="$scale" \
+      > "$dir/compositor.log" 2>&1 &
     comp_pid=$!
   else
     chown "$user" "$dir/runtime"
@@ -115,13 +119,27 @@ measure_run() {
     sleep 0.2
   done
   sleep 2
+  if [[ -n $keys ]]; then
+    # The compositor's window takes X's keyboard and pointer, and passes them to its focused client.
+    local window
+    window=$(DISPLAY=:$display xdotool search --onlyvisible --name . 2> /dev/null | head -n 1 || true)
+    [[ -z $window ]] || DISPLAY=:$display xdotool mousemove --window "$window" 200 200 windowfocus "$window" 2> /dev/null || true
+    for key in $keys; do
+      DISPLAY=:$display xdotool key --delay 0 "$key"
+      sleep 1
+    done
+    sleep 1
+  fi
   local cpu0 ccpu0 xcpu0 wall0 cpu1 ccpu1 xcpu1 wall1
   cpu0=$(cpu_ticks "$korvel_pid"); ccpu0=$(cpu_ticks "$comp_pid"); xcpu0=$(cpu_ticks "$xvfb_pid")
   wall0=$EPOCHREALTIME
   sleep "$scene_s"
   cpu1=$(cpu_ticks "$korvel_pid"); ccpu1=$(cpu_ticks "$comp_pid"); xcpu1=$(cpu_ticks "$xvfb_pid")
   wall1=$EPOCHREALTIME
-  [[ -z $shots ]] || DISPLAY=:$display import -window root "$shots/$compositor-$label-$display.png" 2> /dev/null || true
+  if [[ -n $shots ]]; then
+    DISPLAY=:$display import -window root "$shots/$compositor-$label-$display.png" 2> /dev/null || true
+    cp "$dir/korvel.err" "$shots/$compositor-$label-$display.err"
+  fi
   local lines
   lines=$(grep -c '' "$dir/korvel.err" || true)
   kill "$korvel_pid" 2> /dev/null || true

@@ -13,11 +13,12 @@
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();
-  // The command line is read before anything touches the display: --help, --version and a bad
-  // argument end here, with no window.
+  // The command line is read before anything touches the display or checks the resource limits:
+  // --help, --version and a bad argument end here, with no window, under any limit.
   cli::KorvelOptions options;
   const cli::Program program = cli::KorvelProgram(options);
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
+  platform::EnsureResourceLimits();
 
   // The platform's state is far too large for a small stack (ulimit -s): it lives on the heap.
   const auto platformState = std::make_unique<platform::SdlPlatform>(options.display);

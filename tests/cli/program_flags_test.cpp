@@ -84,4 +84,30 @@ TEST_F(ProgramFlags, ABadArgumentIsOneLineOnStandardErrorWithStatusTwo) {
   EXPECT_EQ(nonsense.err, "korvel: unknown option --nonsense (see korvel --help)\n");
 }
 
+// Under limits too small for a run, the command line is still answered: --help, --version and a
+// bad argument come before the limit checks, and a run itself ends with the limit's one line.
+TEST_F(ProgramFlags, HelpVersionAndBadArgumentsAnswerUnderLimitsTooSmallForARun) {
+  const std::string korvel = Tools()[0].path;
+  for (const char* limit : {"ulimit -s 32", "ulimit -n 8"}) {
+    const auto run = [&](const std::string& args) {
+      return replay_test::RunTool("/bin/bash", {"-c", std::string(limit) + " && exec \"$0\" " + args, korvel});
+    };
+    const replay_test::ToolRun help = run("--help");
+    EXPECT_EQ(help.status, 0) << limit << ": " << help.err;
+    EXPECT_EQ(help.out.rfind("usage: korvel [options]\n", 0), 0u) << limit;
+    EXPECT_EQ(help.err, "") << limit;
+    const replay_test::ToolRun version = run("--version");
+    EXPECT_EQ(version.status, 0) << limit << ": " << version.err;
+    EXPECT_EQ(version.out, std::string("korvel ") + KORVEL_PROJECT_VERSION + "\n") << limit;
+    const replay_test::ToolRun bad = run("--nonsense");
+    EXPECT_EQ(bad.status, 2) << limit << ": " << bad.err;
+    EXPECT_EQ(bad.err, "korvel: unknown option --nonsense (see korvel --help)\n") << limit;
+    const replay_test::ToolRun plain = run("");
+    EXPECT_EQ(plain.status, 1) << limit << ": " << plain.err;
+    EXPECT_EQ(Lines(plain.err), 1u) << limit << ": " << plain.err;
+    EXPECT_NE(plain.err.find("(" + std::string(limit).substr(0, 9) + ")"), std::string::npos)
+        << limit << ": the line does not name the limit: " << plain.err;
+  }
+}
+
 }  // namespace

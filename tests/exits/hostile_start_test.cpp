@@ -134,6 +134,41 @@ TEST_F(HostileStartTest, AFontLoadThatNeverEndsStillLetsCloseRequestsAndSignalsE
   }
 }
 
+// A flip log that is a FIFO with no reader is not waited for: the run starts, and ends as usual.
+TEST_F(HostileStartTest, AFlipLogFifoWithNoReaderDoesNotHoldUpTheStart) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/flips";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto korvel = Launch(program_, false, {{"KORVEL_FLIP_LOG", fifo}});
+  ASSERT_NE(WaitForTheWindow(*korvel), 0UL) << "no window: the start waits for a reader of the flip log";
+  std::this_thread::sleep_for(500ms);
+  korvel->Signal(SIGTERM);
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(korvel->Stderr(), "");
+}
+
+// Left alone, a font load that never ends is given up after 10 s: status 1 and one line naming the
+// file it waits on.
+TEST_F(HostileStartTest, AFontLoadThatNeverEndsEndsTheRunAfterTenSecondsNamingTheFile) {
+  StartX();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string fifo = scratch_.Path() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  auto korvel = Launch(program_, false, {{"FONTCONFIG_FILE", fifo}});
+  ASSERT_NE(WaitForTheWindow(*korvel), 0UL);
+  const std::optional<int> status = korvel->WaitFor(20s);
+  ASSERT_TRUE(status.has_value()) << "still running 20 s after a font load that never ends";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(korvel->Stderr(), "korvel: fontconfig has not finished loading its configuration file " + fifo +
+                                  " (FONTCONFIG_FILE) after 10 s\n");
+  ExpectNoWindowLeft();
+}
+
 // Fontconfig does not survive a failing malloc: under an address-space limit a run either goes on
 // or ends with status 1 and one line, never with a crash or fontconfig's own complaints.
 TEST_F(HostileStartTest, UnderMemoryLimitsARunGoesOnOrEndsWithOneLine) {

@@ -7,7 +7,8 @@
 # as korvel-replay draws it from the build tree: so the clean root has every library, the link finds
 # the pictures, and fontconfig finds the very faces the texts need there. SIGTERM then ends the
 # run with status 0. (The scene after the 33 s splash is left to the other tests; this one shows
-# that the package is whole.)
+# that the package is whole.) It needs root and the network (labels `root`, `network`) and skips,
+# saying which is missing, without them; the first run makes the clean root, about three minutes.
 # Usage: deb_clean_root_test.sh SOURCE_DIR BUILD_DIR KORVEL_REPLAY
 set -euo pipefail
 src=$1 build=$2 replay=$3
@@ -38,10 +39,18 @@ grep '^[EW]:' "$work/lintian.log" || true
 # A clean Debian 12 root: made once, then a fresh copy for every run.
 cache=$build/debian12-minbase.tar
 archives=$build/debian12-apt-archives
+# Lines that say the Debian archive could not be reached, in debootstrap's and apt's words: without
+# the network the test cannot run, which is a reason to skip it, not a fault of the package.
+unreachable='Temporary failure resolving|Could not resolve|Could not connect|Failed to fetch|Network is unreachable|Connection (refused|timed out)|Failed getting release file|Cannot initiate the connection'
 if [ ! -f "$cache" ]; then
-  echo "making the clean root with debootstrap (once; kept in $cache)"
-  debootstrap --variant=minbase bookworm "$work/seed" >"$work/debootstrap.log" 2>&1 ||
+  echo "making the clean root with debootstrap (once, about two to three minutes; kept in $cache)"
+  if ! debootstrap --variant=minbase bookworm "$work/seed" >"$work/debootstrap.log" 2>&1; then
+    if grep -qE "$unreachable" "$work/debootstrap.log"; then
+      echo "SKIP: the Debian archive cannot be reached (network): $(grep -E "$unreachable" "$work/debootstrap.log" | head -n 1)"
+      exit 77
+    fi
     fail "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
+  fi
   tar -C "$work/seed" -cf "$cache.part" . && mv "$cache.part" "$cache"
   rm -rf "$work/seed"
 fi
@@ -64,7 +73,14 @@ exec_in_root() {
     env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} "$@"
 }
 
-in_root apt-get update -q >"$work/apt.log" 2>&1 || fail "apt-get update failed in the clean root: $(tail -n 20 "$work/apt.log")"
+status=0
+in_root apt-get update -q >"$work/apt.log" 2>&1 || status=$?
+# apt-get update reports an archive it cannot reach as a warning, and goes on with no lists.
+if grep -qE "$unreachable" "$work/apt.log"; then
+  echo "SKIP: the Debian archive cannot be reached from the clean root (network): $(grep -E "$unreachable" "$work/apt.log" | head -n 1)"
+  exit 77
+fi
+[ "$status" -eq 0 ] || fail "apt-get update failed in the clean root: $(tail -n 20 "$work/apt.log")"
 in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/korvel.deb' \
   >>"$work/apt.log" 2>&1 || fail "apt-get could not install the package: $(grep -E '^(E|W):' "$work/apt.log" || tail -n 20 "$work/apt.log")"
 cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true

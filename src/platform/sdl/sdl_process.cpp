@@ -88,7 +88,9 @@ void PrepareProcess() {
   // Writes to a pipe with no reader then fail with EPIPE instead; the X connection reports a lost
   // server through its own error handler either way.
   signal(SIGPIPE, SIG_IGN);
+}
 
+void EnsureResourceLimits() {
   EnsureMainStack();
   EnsureDescriptors();
 

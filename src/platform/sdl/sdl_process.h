@@ -9,4 +9,11 @@ namespace platform {
 // has gone must not kill the run with SIGPIPE either: the line is lost, the exit status is kept.
 void PrepareProcess();
 
+// Call once the command line is read, before the platform is made: a soft stack or open-file limit
+// below what a run needs is raised where the hard limit allows; where it does not, the run ends
+// with one line saying so (status 1) rather than failing somewhere inside a library. --help,
+// --version and a bad argument end before it, so they answer under any limit. Threads made after
+// it get a stack of their own size rather than the main thread's limit.
+void EnsureResourceLimits();
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The video driver choice and the Wayland seat probe.
 #include "sdl/video_driver.h"
 
+#include <SDL.h>
 #include <wayland-client.h>
 
 #include <cstdlib>
@@ -64,6 +65,11 @@ VideoEnvironment CurrentVideoEnvironment() {
   environment.waylandSet = Named("WAYLAND_DISPLAY");
   environment.hardwareOpenGl = HasRenderNode();
   return environment;
+}
+
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
 }
 
 WaylandSeat ProbeWaylandSeat() {

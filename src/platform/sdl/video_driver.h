@@ -28,6 +28,9 @@ VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment);
 // What the environment of this process names; hardwareOpenGl from /dev/dri's render nodes.
 VideoEnvironment CurrentVideoEnvironment();
 
+// Whether SDL's video, once initialised, runs on its X11 driver.
+bool OnX11();
+
 enum class WaylandSeat {
   kPresent,       // the compositor's registry lists a wl_seat
   kAbsent,        // connected, and the registry lists none: SDL 2.26 would crash in SDL_Init

@@ -1,12 +1,10 @@
-// The DirectDraw-like objects: the root, the device with its display set-up, and software surfaces.
+// The DirectDraw-like objects: the root, the device with its display set-up, and the surfaces' contract
+// over their retained compositors.
 #include "platform/ddraw.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "soft/bitmap_file.h"
 #include "soft/blit.h"
 #include "soft/draw_list.h"
+#include "soft/retained_compositor.h"
 #include "bmp/bmp_decoder.h"
 #include "text/text_renderer.h"
 
@@ -38,17 +37,6 @@ std::uint32_t BgrToRgb(std::uint32_t bgr) {
 
 namespace {
 
-std::uint64_t NextContentNumber() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
-}
-
-// A list that grows past this without a whole-surface cover is carried out and started anew, so that
-// a surface drawn on again and again without ever being cleared keeps a short list.
-constexpr std::size_t kMaxRecordedOps = 64;
-// Damage over more than this share of the surface is composed as a whole (with its fast paths).
-constexpr std::int64_t kWholeComposeShare = 2;
-
 bool CheckModeOn() {
   static const bool on = [] {
     const char* value = std::getenv("KORVEL_CHECK_DAMAGE");
@@ -57,274 +45,33 @@ bool CheckModeOn() {
   return on;
 }
 
-RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
-// Scratch images for clipped stretches and text, kept from one use to the next.
-Image& ScratchImage(int which, int width, int height) {
-  thread_local Image scratch[2];
-  Image& image = scratch[which];
-  if (image.width != width || image.height != height) {
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  }
-  return image;
-}
-
-void CopyRect(Image& dst, int dx, int dy, const Image& src, const RECT& from) {
-  const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(from.right - from.left);
-  for (int y = from.top; y < from.bottom; ++y) {
-    std::memcpy(&dst.At(dx, dy + y - from.top), &src.pixels[static_cast<std::size_t>(y) * src.width + from.left], bytes);
-  }
-}
-
 }  // namespace
-
-// The surface's recorded content: what its pixels are to be (`list`), and the view of the list,
-// or of an older one, that pixels_ holds now (`stored`). The pixels are up to date when the two are
-// the same view. A pinned surface (writable pixels handed out) carries out every operation at once.
-struct DirectDrawSurface7::Content {
-  std::shared_ptr<DrawList> list;
-  DrawView stored;
-  bool pinned = false;
-
-  DrawView View() const { return DrawView{list, list->ops.size()}; }
-  bool UpToDate() const { return stored.list == list && stored.count == list->ops.size(); }
-  // The first operation not in the pixels yet: all of them when the pixels hold another list.
-  std::size_t FirstPending() const { return stored.list == list ? stored.count : 0; }
-};
-
-struct DirectDrawSurface7::FlipState {
-  DrawView shown;                       // the content of the frame shown last
-  std::int64_t flips = 0;               // check mode: flips checked so far
-  std::unique_ptr<Image> checkPrevious; // check mode: the pixels of the frame shown last
-  std::unique_ptr<Image> checkFull;     // check mode: the frame composed in full
-};
-
-// The frame a flip presents: its pixels composed only when someone asks, its damage found only when
-// someone asks, against the frame shown before it.
-class ShownFrame final : public PresentedFrame {
- public:
-  ShownFrame(const DirectDrawSurface7& primary, DrawView previous, DrawView current)
-      : primary_(primary), previous_(std::move(previous)), current_(std::move(current)) {}
-  const Image& Pixels() const override { return primary_.Pixels(); }
-  const FrameDamage& Damage() const override {
-    if (!damageFound_) {
-      damageFound_ = true;
-      DamageRegion region;
-      if (DiffDamage(previous_, current_, primary_.Width(), primary_.Height(), region)) {
-        damage_ = region.ToFrameDamage();
-      }
-    }
-    return damage_;
-  }
-
- private:
-  const DirectDrawSurface7& primary_;
-  DrawView previous_;
-  DrawView current_;
-  mutable bool damageFound_ = false;
-  mutable FrameDamage damage_;
-};
 
 DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, std::string label,
                                        int width, int height)
     : platform_(platform),
       text_(text),
       label_(std::move(label)),
-      pixels_(std::make_unique<Image>(std::max(width, 0), std::max(height, 0))),
-      content_(std::make_unique<Content>()) {
+      compositor_(std::make_unique<RetainedCompositor>(text, width, height)) {
   if (width < 0 || height < 0) {
     throw PlatformError("surface " + label_ + ": negative size " + std::to_string(width) + "x" +
                         std::to_string(height));
   }
-  contentNumber_ = NextContentNumber();
-  Rebase();
+  compositor_->Start();
 }
 
 DirectDrawSurface7::~DirectDrawSurface7() {
-  try {
-    // Blits recorded from this surface are drawn while it is still here to be read.
-    InvalidateCaches();
-  } catch (...) {
-    // A reader whose text can no longer be drawn loses it; a destructor cannot raise.
-  }
-  RegisterPending(false);
+  compositor_->Release();
   if (platform_.observer) platform_.observer->OnRelease(label_);
 }
 
-bool DirectDrawSurface7::Pinned() const { return content_->pinned; }
+int DirectDrawSurface7::Width() const { return compositor_->Width(); }
 
-Image& DirectDrawSurface7::Pixels() {
-  InvalidateCaches();
-  Settle();
-  Rebase();
-  content_->pinned = true;
-  runsAllowed_ = false;
-  return *pixels_;
-}
+int DirectDrawSurface7::Height() const { return compositor_->Height(); }
 
-void DirectDrawSurface7::Rebase() {
-  content_->list = std::make_shared<DrawList>(DrawList{NextContentNumber(), {}});
-  content_->stored = content_->View();
-}
+Image& DirectDrawSurface7::Pixels() { return compositor_->Pin(); }
 
-void DirectDrawSurface7::AddReader(DirectDrawSurface7* reader) { readers_.push_back(reader); }
-
-void DirectDrawSurface7::RemoveReader(DirectDrawSurface7* reader) {
-  auto it = std::find(readers_.begin(), readers_.end(), reader);
-  if (it != readers_.end()) {
-    *it = readers_.back();
-    readers_.pop_back();
-  }
-}
-
-void DirectDrawSurface7::RegisterPending(bool enter) {
-  const DrawList& list = *content_->list;
-  for (std::size_t i = content_->FirstPending(); i < list.ops.size(); ++i) {
-    DirectDrawSurface7* source = list.ops[i].source;
-    if (source == nullptr) continue;
-    if (enter) {
-      source->AddReader(this);
-    } else {
-      source->RemoveReader(this);
-    }
-  }
-}
-
-void DirectDrawSurface7::InvalidateCaches() {
-  while (!readers_.empty()) {
-    // Settling a reader takes it off the list.
-    DirectDrawSurface7* reader = readers_.back();
-    reader->Settle();
-    RemoveReader(reader);  // in case it had nothing left to draw from here
-  }
-  runs_.reset();
-  contentNumber_ = NextContentNumber();
-}
-
-void DirectDrawSurface7::Record(DrawOp op) {
-  const RECT whole{0, 0, Width(), Height()};
-  const bool covers = op.dst == whole && (op.kind == DrawOp::Kind::Fill || (op.kind == DrawOp::Kind::Blit && !op.keyed));
-  if (covers) {
-    // Whatever was recorded before is hidden: it is never drawn.
-    RegisterPending(false);
-    content_->list = std::make_shared<DrawList>();
-  } else if (content_->list->ops.size() >= kMaxRecordedOps) {
-    Settle();
-    Rebase();
-  }
-  if (op.source != nullptr) op.source->AddReader(this);
-  const bool soloFill = covers && op.kind == DrawOp::Kind::Fill;
-  const bool atOnce = content_->pinned || (op.source != nullptr && op.source->Pinned());
-  content_->list->ops.push_back(std::move(op));
-  if (atOnce && !soloFill) Settle();
-}
-
-const OpaqueRuns* DirectDrawSurface7::RunsFor(std::uint32_t key) const {
-  if (!runsAllowed_) return nullptr;
-  if (!runs_) runs_ = std::make_unique<OpaqueRuns>(FindOpaqueRuns(*pixels_, key));
-  return runs_->key == (key & 0xFFFFFFu) ? runs_.get() : nullptr;
-}
-
-void DirectDrawSurface7::ExecuteBlit(const DrawOp& op, const RECT& clip, const std::uint32_t* fill) const {
-  const DirectDrawSurface7& source = *op.source;
-  source.Settle();
-  const Image& src = *source.pixels_;
-  const std::uint32_t* key = op.keyed ? &op.key : nullptr;
-  const bool unscaled = op.dst.right - op.dst.left == op.src.right - op.src.left &&
-                        op.dst.bottom - op.dst.top == op.src.bottom - op.src.top;
-  const RECT part = Intersect(op.dst, clip);
-  if (IsEmpty(part)) return;
-  if (unscaled) {
-    const RECT from = Offset(part, op.src.left - op.dst.left, op.src.top - op.dst.top);
-    const OpaqueRuns* runs = key != nullptr ? source.RunsFor(*key) : nullptr;
-    if (fill != nullptr) {
-      // The frame's fill and its backdrop in one pass (the same pixels as one after the other).
-      if (runs == nullptr || !BlitOpaqueRuns(*pixels_, part, src, from, *runs, fill)) {
-        FillThenStretchBlit(*pixels_, *fill, part, src, from, key);
-      }
-    } else if (runs == nullptr || !BlitOpaqueRuns(*pixels_, part, src, from, *runs, nullptr)) {
-      StretchBlit(*pixels_, part, src, from, key);
-    }
-    return;
-  }
-  if (fill != nullptr) FillRect(*pixels_, RECT{0, 0, Width(), Height()}, *fill);
-  if (part == op.dst) {
-    StretchBlit(*pixels_, op.dst, src, op.src, key);
-    return;
-  }
-  // Part of a stretch: the whole stretch into a scratch image, unkeyed, then its part with the key,
-  // which gives each destination pixel exactly the source pixel the whole stretch gives it.
-  const int w = op.dst.right - op.dst.left, h = op.dst.bottom - op.dst.top;
-  Image& stretched = ScratchImage(0, w, h);
-  StretchBlit(stretched, RECT{0, 0, w, h}, src, op.src, nullptr);
-  StretchBlit(*pixels_, part, stretched, Offset(part, -op.dst.left, -op.dst.top), key);
-}
-
-void DirectDrawSurface7::ExecuteText(const DrawOp& op, const RECT& clip) const {
-  const RECT part = Intersect(op.dst, clip);
-  if (IsEmpty(part)) return;
-  if (part == op.dst) {
-    text_.Draw(*pixels_, op.x, op.y, op.text, op.font, op.rgb);
-    return;
-  }
-  // Part of a line: blended in a scratch image holding that part, which the blend clips to.
-  const int w = part.right - part.left, h = part.bottom - part.top;
-  Image& tile = ScratchImage(1, w, h);
-  CopyRect(tile, 0, 0, *pixels_, part);
-  text_.Draw(tile, op.x - part.left, op.y - part.top, op.text, op.font, op.rgb);
-  CopyRect(*pixels_, part.left, part.top, tile, RECT{0, 0, w, h});
-}
-
-void DirectDrawSurface7::Execute(const DrawList& list, std::size_t first, std::size_t last, const RECT& clip) const {
-  const RECT whole{0, 0, Width(), Height()};
-  for (std::size_t i = first; i < last; ++i) {
-    const DrawOp& op = list.ops[i];
-    switch (op.kind) {
-      case DrawOp::Kind::Fill: {
-        const bool fusable = op.dst == whole && clip == whole && i + 1 < last &&
-                             list.ops[i + 1].kind == DrawOp::Kind::Blit && list.ops[i + 1].dst == whole;
-        if (fusable) {
-          ExecuteBlit(list.ops[i + 1], clip, &op.rgb);
-          ++i;
-        } else {
-          FillRect(*pixels_, Intersect(op.dst, clip), op.rgb);
-        }
-        break;
-      }
-      case DrawOp::Kind::Blit:
-        ExecuteBlit(op, clip, nullptr);
-        break;
-      case DrawOp::Kind::Text:
-        ExecuteText(op, clip);
-        break;
-    }
-  }
-}
-
-void DirectDrawSurface7::Settle() const {
-  Content& c = *content_;
-  if (c.UpToDate()) return;
-  const DrawList& list = *c.list;
-  const RECT whole{0, 0, Width(), Height()};
-  // Off the sources' reader lists first: what follows draws everything they are needed for.
-  const_cast<DirectDrawSurface7*>(this)->RegisterPending(false);
-  if (c.stored.list == c.list) {
-    // The same list with operations added: only those.
-    Execute(list, c.stored.count, list.ops.size(), whole);
-  } else {
-    // Another list (the frame before, or the one before that): where the two differ, or all of it.
-    DamageRegion damage;
-    const bool known = DiffDamage(c.stored, c.View(), Width(), Height(), damage);
-    if (known && damage.Area() * kWholeComposeShare < static_cast<std::int64_t>(Width()) * Height()) {
-      for (const RECT& rect : damage.Rects()) Execute(list, 0, list.ops.size(), rect);
-    } else {
-      Execute(list, 0, list.ops.size(), whole);
-    }
-  }
-  c.stored = c.View();
-}
+const Image& DirectDrawSurface7::Pixels() const { return compositor_->Pixels(); }
 
 void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key) {
   if (flags != DDCKEY_SRCBLT) {
@@ -334,7 +81,7 @@ void DirectDrawSurface7::SetColorKey(std::uint32_t flags, const DDCOLORKEY& key)
   if ((key.low & 0xFFFFFFu) != (key.high & 0xFFFFFFu)) {
     throw PlatformError("SetColorKey: colour key ranges are not supported on " + label_);
   }
-  InvalidateCaches();
+  compositor_->InvalidateCaches();
   hasKey_ = true;
   key_ = key.low & 0xFFFFFFu;
 }
@@ -349,22 +96,19 @@ std::int32_t DirectDrawSurface7::Blt(const RECT& dstRect, DirectDrawSurface7* so
     // A blit within the surface reads pixels other operations wrote: it is done at once, over
     // pixels brought up to date, and the list starts anew after it.
     const std::uint32_t* key = ((flags & DDBLT_KEYSRC) && hasKey_) ? &key_ : nullptr;
-    InvalidateCaches();
-    Settle();
-    StretchBlit(*pixels_, dstRect, *pixels_, srcRect, key);
-    Rebase();
+    compositor_->BlitWithin(dstRect, srcRect, key);
   } else {
-    InvalidateCaches();
+    compositor_->InvalidateCaches();
     DrawOp op;
     op.kind = DrawOp::Kind::Blit;
     op.dst = dstRect;
-    op.source = source;
-    op.sourceContent = source->contentNumber_;
+    op.source = source->compositor_.get();
+    op.sourceContent = source->compositor_->ContentNumber();
     op.src = srcRect;
     // A keyed blit from a surface without a key copies every pixel.
     op.keyed = (flags & DDBLT_KEYSRC) && source->hasKey_;
     op.key = op.keyed ? source->key_ : 0;
-    Record(std::move(op));
+    compositor_->Record(std::move(op));
   }
   if (platform_.observer) platform_.observer->OnBlt(*this, dstRect, *source, srcRect, flags, status);
   return status;
@@ -375,12 +119,12 @@ std::int32_t DirectDrawSurface7::BltColorFill(const RECT& rect, std::uint32_t co
   if (!RectFits(rect, Width(), Height())) {
     status = DDERR_INVALIDRECT;
   } else {
-    InvalidateCaches();
+    compositor_->InvalidateCaches();
     DrawOp op;
     op.kind = DrawOp::Kind::Fill;
     op.dst = rect;
     op.rgb = colour & 0xFFFFFFu;
-    Record(std::move(op));
+    compositor_->Record(std::move(op));
   }
   if (platform_.observer) platform_.observer->OnColorFill(*this, rect, colour, status);
   return status;
@@ -404,13 +148,13 @@ void DirectDrawSurface7::DrawText(int x, int y, const std::string& text, bool ce
   const RECT drawn{x + box.dx, y + box.dy, x + box.dx + box.width, y + box.dy + box.height};
   op.dst = Intersect(drawn, RECT{0, 0, Width(), Height()});
   if (!IsEmpty(op.dst)) {
-    InvalidateCaches();
+    compositor_->InvalidateCaches();
     op.rgb = BgrToRgb(foreColour_);
     op.x = x;
     op.y = y;
     op.text = text;
     op.font = font_;
-    Record(std::move(op));
+    compositor_->Record(std::move(op));
   }
   if (platform_.observer) platform_.observer->OnDrawText(*this, x, y, text, font_, foreColour_);
 }
@@ -440,80 +184,13 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
   Surface self = shared_from_this();
   Platform& platform = platform_;
 
-  InvalidateCaches();
-  back->InvalidateCaches();
-  // The recorded content goes with the pixels: the sources' reader lists follow it.
-  RegisterPending(false);
-  back->RegisterPending(false);
-  std::swap(pixels_, back->pixels_);
-  std::swap(content_, back->content_);
-  RegisterPending(true);
-  back->RegisterPending(true);
-
-  if (!flipState_) flipState_ = std::make_unique<FlipState>();
-  DrawView previous = std::move(flipState_->shown);
-  flipState_->shown = content_->View();
-  const ShownFrame frame(*this, std::move(previous), flipState_->shown);
+  compositor_->SwapWith(*back->compositor_);
+  const ShownFrame frame = compositor_->NextShownFrame();
   platform.display.Present(frame);
   if (platform.observer) platform.observer->OnFlip(frame);
-  if (CheckModeOn()) CheckShownFrame(frame);
+  if (CheckModeOn()) compositor_->CheckShownFrame(frame);
   platform.window.HandleCloseRequest();
   // No member is touched after this point.
-}
-
-void DirectDrawSurface7::CheckShownFrame(const PresentedFrame& frame) {
-  FlipState& state = *flipState_;
-  if (++state.flips == 1) {
-    std::fprintf(stderr, "korvel: damage check on: every shown frame is composed in full as well and compared\n");
-  }
-  const Image& got = frame.Pixels();
-  const DrawList& list = *content_->list;
-  // Only a list that covers the surface can be composed from nothing.
-  if (list.base != 0) {
-    state.checkPrevious.reset();
-    return;
-  }
-  const int w = Width(), h = Height();
-  // The whole frame composed from nothing, into pixels that start out as none of the frame's.
-  if (!state.checkFull || state.checkFull->width != w || state.checkFull->height != h) {
-    state.checkFull = std::make_unique<Image>(w, h);
-  }
-  std::fill(state.checkFull->pixels.begin(), state.checkFull->pixels.end(), 0xFEDCBA98u);
-  std::swap(pixels_, state.checkFull);
-  Execute(list, 0, list.ops.size(), RECT{0, 0, w, h});
-  std::swap(pixels_, state.checkFull);
-  const Image& full = *state.checkFull;
-  auto fail = [&](const char* what, int x, int y, std::uint32_t a, std::uint32_t b) {
-    std::fprintf(stderr,
-                 "korvel: damage check: flip %lld: pixel (%d, %d) %s 0x%08X, but 0x%08X composed in full\n",
-                 static_cast<long long>(state.flips), x, y, what, a, b);
-    std::fflush(stderr);
-    std::abort();
-  };
-  const std::size_t rowBytes = sizeof(std::uint32_t) * static_cast<std::size_t>(w);
-  for (int y = 0; y < h; ++y) {
-    if (std::memcmp(&got.pixels[static_cast<std::size_t>(y) * w], &full.pixels[static_cast<std::size_t>(y) * w], rowBytes) == 0) continue;
-    for (int x = 0; x < w; ++x) {
-      if (got.At(x, y) != full.At(x, y)) fail("composed from damage is", x, y, got.At(x, y), full.At(x, y));
-    }
-  }
-  // What the display was told: outside the damage, the frame is the one shown before.
-  const FrameDamage& damage = frame.Damage();
-  if (state.checkPrevious && !damage.full) {
-    const Image& before = *state.checkPrevious;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        if (before.At(x, y) == full.At(x, y)) continue;
-        bool inside = false;
-        for (int i = 0; i < damage.count && !inside; ++i) {
-          const RECT& r = damage.rects[i];
-          inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        }
-        if (!inside) fail("outside the frame's damage was left as shown before,", x, y, before.At(x, y), full.At(x, y));
-      }
-    }
-  }
-  std::swap(state.checkPrevious, state.checkFull);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,12 +271,10 @@ Surface DirectDraw7::CreateSurfaceFromFile(const std::string& path, const DDSURF
   const int height = static_cast<int>(desc.height);
   auto surface = std::make_shared<DirectDrawSurface7>(platform_, text_, path, 0, 0);
   if (decoded.image.width == width && decoded.image.height == height) {
-    *surface->pixels_ = std::move(decoded.image);
+    surface->compositor_->Load(std::move(decoded.image));
   } else {
-    *surface->pixels_ = StretchNearest(decoded.image, width, height);
+    surface->compositor_->Load(StretchNearest(decoded.image, width, height));
   }
-  surface->contentNumber_ = NextContentNumber();
-  surface->Rebase();
   return surface;
 }
 

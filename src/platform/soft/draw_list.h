@@ -14,7 +14,7 @@
 
 namespace platform {
 
-class DirectDrawSurface7;
+class RetainedCompositor;
 
 // One drawing operation as a surface records it, with everything its result depends on.
 struct DrawOp {
@@ -25,9 +25,9 @@ struct DrawOp {
   RECT dst{0, 0, 0, 0};
   std::uint32_t rgb = 0;  // a fill's or a text line's colour, 0x00RRGGBB
 
-  // A blit: its source surface, which content of it (see DirectDrawSurface7's content numbers),
-  // the source rectangle and the key in force (none when `keyed` is false).
-  DirectDrawSurface7* source = nullptr;
+  // A blit: its source surface's compositor, which content of it (see its content numbers), the
+  // source rectangle and the key in force (none when `keyed` is false).
+  RetainedCompositor* source = nullptr;
   std::uint64_t sourceContent = 0;
   RECT src{0, 0, 0, 0};
   bool keyed = false;

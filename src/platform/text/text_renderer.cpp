@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <system_error>
@@ -36,6 +37,20 @@ constexpr int kMaxQuarterPoints = 4000;    // 1000 pt
 // Opened fonts kept at most: the system uses five; a caller that keeps changing sizes must not
 // hold font files open without bound. Cached lines do not need their font any more.
 constexpr std::size_t kMaxOpenFonts = 64;
+// How long fontconfig may take to load before the run gives up on it: tens of milliseconds is usual,
+// a second or two on a cold disk; a configuration file that is a FIFO nobody writes to never ends.
+constexpr std::chrono::seconds kFontConfigDeadline{10};
+
+// What fontconfig reads, for the line that says it never finished.
+std::string FontConfigFiles() {
+  if (const char* file = std::getenv("FONTCONFIG_FILE"); file != nullptr && *file != '\0') {
+    return std::string("its configuration file ") + file + " (FONTCONFIG_FILE)";
+  }
+  if (const char* path = std::getenv("FONTCONFIG_PATH"); path != nullptr && *path != '\0') {
+    return std::string("its configuration in ") + path + " (FONTCONFIG_PATH)";
+  }
+  return "its configuration, /etc/fonts/fonts.conf and the files it includes";
+}
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -113,6 +128,7 @@ struct TextRenderer::Impl {
   // whatever the program does between making the renderer and drawing its first text. A failure
   // is left for the first face match to raise.
   std::future<void> fontConfigLoad;
+  std::chrono::steady_clock::time_point fontConfigStart;
   std::function<void()> whileWaiting;
 
   Impl() {
@@ -121,6 +137,7 @@ struct TextRenderer::Impl {
     // allocations it could meet a failing malloc, which it does not survive.
     if (UnderMemoryLimit()) return;
     try {
+      fontConfigStart = std::chrono::steady_clock::now();
       fontConfigLoad = std::async(std::launch::async, [] {
         try {
           LoadFontConfig();
@@ -151,6 +168,13 @@ struct TextRenderer::Impl {
     if (fontConfigLoad.valid()) {
       while (fontConfigLoad.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
         if (whileWaiting) whileWaiting();
+        if (std::chrono::steady_clock::now() - fontConfigStart >= kFontConfigDeadline) {
+          // The loading thread stays blocked where it is; its future is let go, never destroyed,
+          // since destroying it would wait for the thread. The run ends on this error.
+          new std::future<void>(std::move(fontConfigLoad));
+          throw PlatformError("fontconfig has not finished loading " + FontConfigFiles() + " after " +
+                              std::to_string(kFontConfigDeadline.count()) + " s");
+        }
       }
       fontConfigLoad.get();
     }

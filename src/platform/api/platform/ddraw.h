@@ -63,10 +63,7 @@ struct DDCOLORKEY {
 };
 
 class DirectDrawSurface7;
-class PresentedFrame;
-struct DrawList;
-struct DrawOp;
-struct OpaqueRuns;
+class RetainedCompositor;
 using Surface = std::shared_ptr<DirectDrawSurface7>;
 
 // A software XRGB8888 surface. Operations that fail raise PlatformError, except Blt and
@@ -84,18 +81,15 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   DirectDrawSurface7& operator=(const DirectDrawSurface7&) = delete;
 
   const std::string& Label() const { return label_; }
-  int Width() const { return pixels_->width; }
-  int Height() const { return pixels_->height; }
+  int Width() const;
+  int Height() const;
   // The pixels as every operation so far has left them. The writable view makes this surface
   // draw at once from then on, and blits from it too, and turns the opaque-run shortcut of keyed
   // blits from it off: what is written through the view could not be followed. The read-only view
   // keeps all of that. A whole-surface fill is still held back until the next operation (or the
   // next call of Pixels), so that a whole-surface blit that follows it can do both in one pass.
   Image& Pixels();
-  const Image& Pixels() const {
-    Settle();
-    return *pixels_;
-  }
+  const Image& Pixels() const;
 
   // Only DDCKEY_SRCBLT is understood; other flags raise.
   void SetColorKey(std::uint32_t flags, const DDCOLORKEY& key);
@@ -129,54 +123,18 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
 
  private:
   friend class DirectDraw7;
-  friend class ShownFrame;
-  struct Content;
-  // Carries out the operations recorded since the pixels were last brought up to date.
-  void Settle() const;
-  // Every mutator calls this first, before it changes anything: surfaces whose recorded blits read
-  // this one draw them now, while the pixels are as those blits expect, and what was derived from
-  // the pixels (the opaque runs, the content number) is dropped.
-  void InvalidateCaches();
-  // Records an operation on this surface (the caches already invalidated).
-  void Record(DrawOp op);
-  // Runs ops [first, last) of the list onto the pixels, each clipped to `clip`.
-  void Execute(const DrawList& list, std::size_t first, std::size_t last, const RECT& clip) const;
-  void ExecuteBlit(const DrawOp& op, const RECT& clip, const std::uint32_t* fill) const;
-  void ExecuteText(const DrawOp& op, const RECT& clip) const;
-  // The opaque runs of this surface for `key`, found now if need be; null where they are not kept.
-  const OpaqueRuns* RunsFor(std::uint32_t key) const;
-  // Starts a new list over the pixels as they are now (which must be up to date).
-  void Rebase();
-  // Enters or leaves this surface in the reader lists of the sources its unexecuted blits read.
-  void RegisterPending(bool enter);
-  void AddReader(DirectDrawSurface7* reader);
-  void RemoveReader(DirectDrawSurface7* reader);
-  bool Pinned() const;
-  // The check mode's comparison of the shown frame with a full composition.
-  void CheckShownFrame(const PresentedFrame& frame);
 
   Platform& platform_;
   TextRenderer& text_;
   std::string label_;
-  std::unique_ptr<Image> pixels_;
-  // What the pixels are to be, and how far pixels_ has got; swapped with pixels_ by a flip.
-  std::unique_ptr<Content> content_;
-  // Surfaces with recorded blits from this one that are not carried out yet (one entry per blit).
-  std::vector<DirectDrawSurface7*> readers_;
-  // A number for the pixels as they are: a new one after every change, never the same twice.
-  std::uint64_t contentNumber_ = 0;
-  // Where this surface is opaque for its key, found at its first unscaled keyed blit as a source
-  // and dropped whenever its pixels or key change.
-  mutable std::unique_ptr<OpaqueRuns> runs_;
-  bool runsAllowed_ = true;  // false once writable pixels have been handed out
+  // The pixels and the operations recorded on them, carried out when the pixels are asked for.
+  std::unique_ptr<RetainedCompositor> compositor_;
   bool hasKey_ = false;
   std::uint32_t key_ = 0;
   TextFont font_;
   std::uint32_t foreColour_ = 0;
   bool primary_ = false;                          // the flipping primary surface
   std::weak_ptr<DirectDrawSurface7> backBuffer_;  // set on a primary surface only
-  struct FlipState;
-  std::unique_ptr<FlipState> flipState_;          // primary only: the frame shown last, the check mode
 };
 
 // The display device object. Its operations raise PlatformError on failure.

@@ -1,0 +1,94 @@
+// The SDL display: the display contract on a real window, the choice between the two presenters,
+// the 60 Hz pacing, the vsync decision, the flip statistics and the flip log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "present/flip_statistics.h"
+#include "present/vsync_decision.h"
+#include "sdl/display_options.h"
+#include "sdl/event_pump.h"
+#include "sdl/renderer_presenter.h"
+#include "sdl/sdl_window.h"
+#include "sdl/window_surface_presenter.h"
+#include "soft/frame_pacer.h"
+#include "soft/viewport.h"
+
+namespace platform {
+
+// The window, its presenter and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
+class SdlDisplay final : public DisplayDevice {
+ public:
+  explicit SdlDisplay(const SdlDisplayOptions& options = {});
+  ~SdlDisplay() override;
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  void Connect() override;
+  void SetExclusive(bool exclusive) override;
+  void SetMode(int width, int height) override;
+  void RestoreMode() override;
+  void CreatePrimary(int width, int height) override;
+  void AttachBackBuffer() override;
+  void Present(const PresentedFrame& frame) override;
+
+  // Once connected: the line refusing a --display that names no monitor, or nothing.
+  std::optional<std::string> MonitorProblem() const;
+
+  // Events are pumped through `pump` at every presentation (may be null).
+  void SetEventPump(EventPump* pump) { pump_ = pump; }
+  // True once Connect has succeeded and until Close.
+  bool Connected() const { return connected_; }
+  // Switches between the full-screen window and a resizable framed one.
+  void ToggleFullScreen();
+  // The virtual pixel under a window point, or nothing in the bars, outside, or with no virtual screen.
+  std::optional<VirtualPoint> MapWindowPoint(int windowX, int windowY) const;
+  // Destroys the renderer and the window and shuts SDL down; safe to call at any time, and again.
+  void Close();
+
+  // Every presentation so far, timed when it was handed to the window system.
+  const FlipStatistics& Statistics() const { return stats_; }
+  // The 60 Hz schedule, with the number of ticks late frames skipped.
+  const FramePacer& Pacer() const { return pacer_; }
+
+ private:
+  // The environment variables SDL and libX11 are to see, set while the process has one thread.
+  static void PrepareEnvironment();
+  // The renderer where a graphics card draws, else the window surface; then the vsync decision.
+  void CreatePresenter();
+  void OutputSize(int& width, int& height) const;
+  void LogFlip();
+  void LogLine(const char* what);
+  void DecideVsync(const std::string& rendererName, bool canWait);
+  void ProbeVsync(std::int64_t shown);
+  void Say(const std::string& line) const;
+  // Tells the scale path (--verbose) for this output size, and keeps the size as the one told.
+  void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
+
+  SdlDisplayOptions options_;
+  SdlWindow window_;
+
+  VsyncDecision vsync_;
+  std::vector<std::int64_t> vsyncProbe_;  // flip intervals while the vertical blank is on probation
+  std::int64_t lastShown_ = 0;
+  int saidOutputWidth_ = 0;  // the output size the last --verbose scale line was for
+  int saidOutputHeight_ = 0;
+
+  EventPump* pump_ = nullptr;
+  bool connected_ = false;
+  std::unique_ptr<RendererPresenter> renderer_;    // SDL's OpenGL renderer, where a graphics card draws; else null
+  std::optional<WindowSurfacePresenter> surface_;  // the window-surface path, where there is no renderer
+  int width_ = 0;   // the virtual screen, 0 until SetMode
+  int height_ = 0;
+  FramePacer pacer_;
+  FlipStatistics stats_;
+  int flipLog_ = -1;                    // KORVEL_FLIP_LOG's file: one line per presentation
+  std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
+};
+
+}  // namespace platform

@@ -259,16 +259,17 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   }
   if (window_.WithinSizeCap()) {
     if (surface_) {
-      if (surface_->OutputWidth() != saidOutputWidth_ || surface_->OutputHeight() != saidOutputHeight_) {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSizeInPixels(window_.Handle(), &w, &h);
-        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
-      }
       // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.
       if (!surface_->Present(frame, presented.Damage())) {
         surface_->RepaintAll();
         if (!surface_->Present(frame, presented.Damage())) RaiseSdlError("cannot flip");
+      }
+      // The size the frame was drawn at, as the presenter found it (SDL's drawable size on Wayland
+      // can be that of an earlier configuration).
+      const int w = surface_->OutputWidth();
+      const int h = surface_->OutputHeight();
+      if (w > 0 && (w != saidOutputWidth_ || h != saidOutputHeight_)) {
+        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
       }
     } else {
       // A vertical blank that the window system does not really wait for cannot run the frames

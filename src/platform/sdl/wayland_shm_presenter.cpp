@@ -38,9 +38,32 @@ struct WaylandShmListeners {
     auto* self = static_cast<WaylandShmPresenter*>(data);
     if (std::strcmp(interface, wl_shm_interface.name) == 0 && self->shm_ == nullptr) {
       self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, std::min(version, 1U)));
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 2) {
+      // Version 2 tells the output's scale.
+      auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+      self->outputs_.push_back(WaylandShmPresenter::Output{output, name, 1});
+      wl_output_add_listener(output, &kOutput, self);
     }
   }
-  static void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
+  static void OnGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+    auto& outputs = static_cast<WaylandShmPresenter*>(data)->outputs_;
+    for (auto o = outputs.begin(); o != outputs.end(); ++o) {
+      if (o->name != name) continue;
+      wl_output_destroy(o->output);
+      outputs.erase(o);
+      return;
+    }
+  }
+  static void OnGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                         const char*, const char*, std::int32_t) {}
+  static void OnMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  static void OnDone(void*, wl_output*) {}
+  static void OnScale(void* data, wl_output* output, std::int32_t factor) {
+    for (auto& o : static_cast<WaylandShmPresenter*>(data)->outputs_) {
+      if (o.output == output) o.scale = std::max(1, factor);
+    }
+  }
+  static constexpr wl_output_listener kOutput = {&OnGeometry, &OnMode, &OnDone, &OnScale};
   static void OnRelease(void* data, wl_buffer*) { static_cast<WaylandShmPresenter::Buffer*>(data)->busy = false; }
   static void OnFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* self = static_cast<WaylandShmPresenter*>(data);
@@ -88,9 +111,12 @@ bool WaylandShmPresenter::Connect(std::string& why) {
   registry_ = wl_display_get_registry(displayProxy);
   wl_proxy_wrapper_destroy(displayProxy);
   wl_registry_add_listener(registry_, &WaylandShmListeners::kRegistry, this);
-  if (wl_display_roundtrip_queue(display_, queue_) < 0) {
-    why = std::string("the Wayland connection failed: ") + std::strerror(wl_display_get_error(display_));
-    return false;
+  // The first round trip announces the globals; the second, the outputs' scales.
+  for (int trip = 0; trip < 2; ++trip) {
+    if (wl_display_roundtrip_queue(display_, queue_) < 0) {
+      why = std::string("the Wayland connection failed: ") + std::strerror(wl_display_get_error(display_));
+      return false;
+    }
   }
   if (shm_ == nullptr) {
     why = "the compositor offers no wl_shm";
@@ -115,6 +141,7 @@ WaylandShmPresenter::~WaylandShmPresenter() {
   DestroyBuffers();
   if (surface_ != nullptr) wl_proxy_wrapper_destroy(surface_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
+  for (const Output& o : outputs_) wl_output_destroy(o.output);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   if (display_ != nullptr) wl_display_flush(display_);
   if (queue_ != nullptr) wl_event_queue_destroy(queue_);
@@ -187,6 +214,12 @@ bool WaylandShmPresenter::ReadEvents(int timeoutMs) {
   return wl_display_dispatch_queue_pending(display_, queue_) >= 0;
 }
 
+int WaylandShmPresenter::OutputScale() const {
+  int scale = 1;
+  for (const Output& o : outputs_) scale = std::max(scale, o.scale);
+  return scale;
+}
+
 WaylandShmPresenter::Buffer* WaylandShmPresenter::FreeBuffer() {
   // Of the free ones, the one painted last needs the least repainting.
   Buffer* best = nullptr;
@@ -219,20 +252,21 @@ bool WaylandShmPresenter::Present(const Image& frame, const FrameDamage& given) 
     SDL_SetError("the Wayland connection failed: %s", std::strerror(wl_display_get_error(display_)));
     return false;
   }
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  // The window's size in points, which follows the compositor's configurations, times the outputs'
+  // scale: the buffers say which scale they are drawn at, so that the compositor shows them pixel
+  // for pixel. (SDL's own drawable size can still be that of an earlier configuration, after a
+  // return to full screen on sway, say: frames of that size would fill a corner of the monitor.)
   int points = 0;
   int pointsHigh = 0;
   SDL_GetWindowSize(window_, &points, &pointsHigh);
-  if (width <= 0 || height <= 0 || points <= 0) return true;  // not shown yet
+  if (points <= 0 || pointsHigh <= 0) return true;  // not shown yet
+  const int scale = OutputScale();
+  const int width = points * scale;
+  const int height = pointsHigh * scale;
   if (width != width_ || height != height_) {
     if (!MakeBuffers(width, height)) return false;
     repaintAll_ = true;
   }
-  // SDL's drawable is the window's size times the output's scale: the buffers say which scale
-  // they are drawn at, so that the compositor shows them pixel for pixel.
-  const int scale = width % points == 0 ? std::max(1, width / points) : 1;
   const bool rescaled = scale != bufferScale_;
   bufferScale_ = scale;
   const Viewport viewport = FitViewport(width, height, frame.width, frame.height, scale_);

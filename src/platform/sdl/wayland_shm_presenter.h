@@ -19,6 +19,7 @@ struct wl_buffer;
 struct wl_callback;
 struct wl_display;
 struct wl_event_queue;
+struct wl_output;
 struct wl_registry;
 struct wl_shm;
 struct wl_shm_pool;
@@ -60,6 +61,12 @@ class WaylandShmPresenter {
     bool full = false;
     std::vector<ViewRect> rects;
   };
+  // An output of the compositor's, and its scale.
+  struct Output {
+    wl_output* output = nullptr;
+    std::uint32_t name = 0;
+    int scale = 1;
+  };
 
   WaylandShmPresenter(SDL_Window* window, ScaleMode scale, wl_display* display, wl_surface* surface);
   bool Connect(std::string& why);
@@ -68,6 +75,8 @@ class WaylandShmPresenter {
   // Reads and dispatches this presenter's events, waiting up to `timeoutMs` for some (0: none).
   bool ReadEvents(int timeoutMs);
   Buffer* FreeBuffer();
+  // The scale the buffers are drawn at: the outputs' (the largest, where they differ).
+  int OutputScale() const;
   void Paint(Buffer& buffer, const Image& frame, bool full, const std::vector<ViewRect>& rects);
 
   // The listeners of the registry, the buffers and the frame callbacks (in the source file).
@@ -81,6 +90,7 @@ class WaylandShmPresenter {
   wl_surface* surface_ = nullptr;  // SDL's surface, as a proxy of our queue
   wl_registry* registry_ = nullptr;
   wl_shm* shm_ = nullptr;
+  std::vector<Output> outputs_;
   wl_shm_pool* pool_ = nullptr;
   wl_callback* frameCallback_ = nullptr;  // asked with the last commit, not yet done
   std::uint64_t frameAskedAt_ = 0;        // SDL ticks

@@ -58,15 +58,12 @@ SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
   if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
 }
 
-void SdlDisplay::PrepareEnvironment() {
+void SdlDisplay::PrepareEnvironment() const {
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
   // Wayland, xkbcommon reads the same variable and complains about an empty table.
-  const char* named = std::getenv("SDL_VIDEODRIVER");
-  const std::string drivers =
-      named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
-  if (drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (options_.video.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -98,7 +95,7 @@ void SdlDisplay::Connect() {
   // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
   // Asking only for what is named also keeps the Wayland client library from complaining on standard
   // error where there is no Wayland at all.
-  const VideoDriverChoice choice = ChooseVideoDriver(CurrentVideoEnvironment());
+  const VideoDriverChoice& choice = options_.video;
   if (choice.drivers.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
   // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
@@ -109,9 +106,7 @@ void SdlDisplay::Connect() {
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string reason = SdlReason();
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-      reason += std::string(" (DISPLAY=") + display + ")";
-    }
+    if (!options_.x11Display.empty()) reason += " (DISPLAY=" + options_.x11Display + ")";
     SDL_Quit();
     throw PlatformError("cannot open display: " + reason);
   }
@@ -128,12 +123,11 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
-  // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
-  // given back (for scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited
-  // for (the open fails and nothing is logged), and a reader that falls behind costs lines, never
-  // a frame.
-  if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
-    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+  // The flip log gets one line per presentation, and one when the window is given back (for
+  // scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited for (the open
+  // fails and nothing is logged), and a reader that falls behind costs lines, never a frame.
+  if (!options_.flipLog.empty()) {
+    flipLog_ = open(options_.flipLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
   }
 }
 

@@ -58,7 +58,7 @@ class SdlDisplay final : public DisplayDevice {
 
  private:
   // The environment variables SDL and libX11 are to see, set while the process has one thread.
-  static void PrepareEnvironment();
+  void PrepareEnvironment() const;
   // The renderer where a graphics card draws, else the window surface; then the vsync decision.
   void CreatePresenter();
   void OutputSize(int& width, int& height) const;
@@ -87,7 +87,7 @@ class SdlDisplay final : public DisplayDevice {
   int height_ = 0;
   FramePacer pacer_;
   FlipStatistics stats_;
-  int flipLog_ = -1;                    // KORVEL_FLIP_LOG's file: one line per presentation
+  int flipLog_ = -1;                    // the flip log's file: one line per presentation
   std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
 };
 

@@ -3,8 +3,10 @@
 
 namespace platform {
 
-SdlPlatform::SdlPlatform(const SdlDisplayOptions& displayOptions)
-    : display(displayOptions), platform_{display, clock, random, input, terminator, window, nullptr} {
+SdlPlatform::SdlPlatform(const SdlDisplayOptions& displayOptions, const RunDiagnostics& diagnostics)
+    : display(displayOptions),
+      terminator(display, diagnostics.flipStatistics),
+      platform_{display, clock, random, input, terminator, window, nullptr, diagnostics.checkDamage} {
   display.SetEventPump(&input);
 }
 

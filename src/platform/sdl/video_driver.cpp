@@ -12,10 +12,7 @@ namespace platform {
 
 namespace {
 
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
+bool Named(const char* value) { return value != nullptr && *value != '\0'; }
 
 bool HasRenderNode() {
   std::error_code error;
@@ -61,8 +58,9 @@ VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment) {
 VideoEnvironment CurrentVideoEnvironment() {
   VideoEnvironment environment;
   environment.userDriver = std::getenv("SDL_VIDEODRIVER");
-  environment.displaySet = Named("DISPLAY");
-  environment.waylandSet = Named("WAYLAND_DISPLAY");
+  environment.display = std::getenv("DISPLAY");
+  environment.displaySet = Named(environment.display);
+  environment.waylandSet = Named(std::getenv("WAYLAND_DISPLAY"));
   environment.hardwareOpenGl = HasRenderNode();
   return environment;
 }

@@ -12,6 +12,7 @@ struct VideoEnvironment {
   bool displaySet = false;           // DISPLAY names an X server
   bool waylandSet = false;           // WAYLAND_DISPLAY names a Wayland compositor
   bool hardwareOpenGl = false;       // a DRM render node exists: OpenGL can run on a graphics card
+  const char* display = nullptr;     // DISPLAY's value, as it is
 };
 
 struct VideoDriverChoice {

@@ -11,6 +11,14 @@
 namespace platform {
 namespace {
 
+// The display's options with SDL's window-less driver chosen, as main hands them in.
+SdlDisplayOptions DummyDriver() {
+  SdlDisplayOptions options;
+  options.video.drivers = "dummy";
+  options.video.reason = "named in SDL_VIDEODRIVER";
+  return options;
+}
+
 // The real display and input on SDL's window-less driver: no X server needed.
 class SdlInputTest : public ::testing::Test {
  protected:
@@ -68,7 +76,7 @@ class SdlInputTest : public ::testing::Test {
     return events;
   }
 
-  SdlDisplay display;
+  SdlDisplay display{DummyDriver()};
   SdlInput input{display};
   SDL_Window* window = nullptr;
   int windowWidth = 0;

@@ -12,7 +12,8 @@
 #          check what is installed and packaged (desktop-file-validate, appstreamcli, lintian,
 #          hardening-check of devscripts, dpkg-buildflags of dpkg-dev, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, brotli, Node.js
-#          and Chromium (the web page's build, its precompressed copies, and its tests); includes build
+#          and Chromium (the web page's build, its precompressed copies, and its tests), mingw-w64
+#          with its zlib and Wine (the Windows build and its tests); includes build
 #   fuzz   clang with its fuzzer runtime, for scripts/fuzz.sh
 #
 # In a terminal apt shows its own progress (its download line and dpkg's progress bar); otherwise
@@ -29,7 +30,8 @@ test=(libgtest-dev libbenchmark-dev libxrandr-dev
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
       desktop-file-utils appstream lintian devscripts dpkg-dev groff-base debootstrap fakeroot
       time fonts-noto-mono
-      emscripten node-acorn brotli nodejs chromium)
+      emscripten node-acorn brotli nodejs chromium
+      g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine)
 fuzz=(clang libclang-rt-14-dev)
 
 groups=("$@")
@@ -56,18 +58,20 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
-# sudo clears the environment: the frontend is set on the command it runs.
-install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends)
+# sudo clears the environment: the frontend is set on the command it runs. Others may be running apt
+# on the same machine: apt waits for its lock rather than fail.
+lock=(-o DPkg::Lock::Timeout=900)
+install=(env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y --no-install-recommends)
 if [ -t 1 ]; then
   echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}): ${missing[*]}"
-  $sudo apt-get update && $sudo "${install[@]}" -o Dpkg::Progress-Fancy=1 "${missing[@]}" ||
+  $sudo apt-get "${lock[@]}" update && $sudo "${install[@]}" -o Dpkg::Progress-Fancy=1 "${missing[@]}" ||
     { echo "install-deps: apt-get failed (its lines are above)" >&2; exit 1; }
   exit 0
 fi
 mkdir -p "$root/build"
 log="$root/build/install-deps.log"
 echo "install-deps: installing ${#missing[@]} Debian packages (${groups[*]}), apt's output in ${log#"$root"/}: ${missing[*]}"
-if ! { $sudo apt-get update -q && $sudo "${install[@]}" -q "${missing[@]}"; } >"$log" 2>&1; then
+if ! { $sudo apt-get "${lock[@]}" update -q && $sudo "${install[@]}" -q "${missing[@]}"; } >"$log" 2>&1; then
   grep -E '^(E|W): ' "$log" >&2 || tail -n 20 "$log" >&2
   echo "install-deps: apt-get failed; the whole output is in $log" >&2
   exit 1

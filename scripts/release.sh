@@ -97,8 +97,11 @@ if [ "$only" = all ]; then
     native
     "$src/scripts/build-web.sh" --native "$work/native" --skip-native --out "$work/web" >"$work/web.log" 2>&1 ||
       { tail -n 30 "$work/web.log" >&2; die "scripts/build-web.sh failed"; }
-    compressed=$(find "$work/web/page" -type f \( -name '*.gz' -o -name '*.br' \) | wc -l)
-    [ "$compressed" -gt 0 ] || missing+=("the page's compressed copies (.gz, .br): scripts/build-web.sh makes none yet")
+    for kind in gz br; do
+      if ! find "$work/web/page" -type f -name "*.$kind" | grep -q .; then
+        missing+=("the page's .$kind copies: scripts/build-web.sh made none (for .br it needs Debian's brotli)")
+      fi
+    done
     # Ordered, owned by nobody in particular and dated by the commit, so that the same commit gives
     # the same tarball.
     tar -C "$work/web" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$epoch" \

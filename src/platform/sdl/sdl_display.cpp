@@ -46,8 +46,11 @@ const char* FilterName(ScaleFilter filter) {
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
-SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
+SdlDisplay::SdlDisplay(const DisplayOptions& options, const VideoDriverChoice& video,
+                       const RunDiagnostics& diagnostics)
     : options_(options),
+      video_(video),
+      flipLogPath_(diagnostics.flipLog),
       window_(options.displayIndex, options.windowed, [this](const std::string& line) { Say(line); }) {
   window_.SetRepaintNeeded([this] {
     if (surface_) surface_->RepaintAll();
@@ -58,15 +61,12 @@ SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
   if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
 }
 
-void SdlDisplay::PrepareEnvironment() {
+void SdlDisplay::PrepareEnvironment() const {
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
   // Wayland, xkbcommon reads the same variable and complains about an empty table.
-  const char* named = std::getenv("SDL_VIDEODRIVER");
-  const std::string drivers =
-      named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
-  if (drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (video_.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -98,7 +98,7 @@ void SdlDisplay::Connect() {
   // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
   // Asking only for what is named also keeps the Wayland client library from complaining on standard
   // error where there is no Wayland at all.
-  const VideoDriverChoice choice = ChooseVideoDriver(CurrentVideoEnvironment());
+  const VideoDriverChoice& choice = video_;
   if (choice.drivers.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
   // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
@@ -109,9 +109,7 @@ void SdlDisplay::Connect() {
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string reason = SdlReason();
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-      reason += std::string(" (DISPLAY=") + display + ")";
-    }
+    if (!choice.display.empty()) reason += " (DISPLAY=" + choice.display + ")";
     SDL_Quit();
     throw PlatformError("cannot open display: " + reason);
   }
@@ -128,12 +126,11 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
-  // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
-  // given back (for scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited
-  // for (the open fails and nothing is logged), and a reader that falls behind costs lines, never
-  // a frame.
-  if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
-    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+  // The flip log gets one line per presentation, and one when the window is given back (for
+  // scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited for (the open
+  // fails and nothing is logged), and a reader that falls behind costs lines, never a frame.
+  if (!flipLogPath_.empty()) {
+    flipLog_ = open(flipLogPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
   }
 }
 
@@ -173,7 +170,7 @@ void SdlDisplay::CreatePresenter() {
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
   surface_.emplace(window_.Handle(), options_.scale);
-  Say("presentation: the window surface, scaled by korvel, damage only (" + why + ")");
+  Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
 }
 
@@ -259,16 +256,17 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   }
   if (window_.WithinSizeCap()) {
     if (surface_) {
-      if (surface_->OutputWidth() != saidOutputWidth_ || surface_->OutputHeight() != saidOutputHeight_) {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSizeInPixels(window_.Handle(), &w, &h);
-        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
-      }
       // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.
       if (!surface_->Present(frame, presented.Damage())) {
         surface_->RepaintAll();
         if (!surface_->Present(frame, presented.Damage())) RaiseSdlError("cannot flip");
+      }
+      // The size the frame was drawn at, as the presenter found it (SDL's drawable size on Wayland
+      // can be that of an earlier configuration).
+      const int w = surface_->OutputWidth();
+      const int h = surface_->OutputHeight();
+      if (w > 0 && (w != saidOutputWidth_ || h != saidOutputHeight_)) {
+        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
       }
     } else {
       // A vertical blank that the window system does not really wait for cannot run the frames

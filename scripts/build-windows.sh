@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 into build-windows/: korvel.exe and
+# korvel-replay.exe, static and stripped, beside the 42 pictures and the packed text lines that the
+# native build makes, and the zip to hand out, build-windows/korvel-VERSION-windows-x64.zip.
+#   scripts/build-windows.sh [--native DIR] [--skip-native] [--out DIR]
+# DIR defaults: the native build in build/ (configured and built here if needed), the Windows build
+# in build-windows/; --skip-native takes the native build as it is (the tests, which run after it is
+# built). Needs Debian's g++-mingw-w64-x86-64-posix and libz-mingw-w64-dev (scripts/install-deps.sh).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native="$root/build"
+skip_native=0
+out="$root/build-windows"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native) native=$2; shift 2 ;;
+    --skip-native) skip_native=1; shift ;;
+    --out) out=$2; shift 2 ;;
+    *) echo "build-windows.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+  { echo "build-windows.sh: x86_64-w64-mingw32-g++-posix not found (apt-get install g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
+
+# The pictures, the icon and the text pack come from the native build.
+if [ "$skip_native" -eq 0 ]; then
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$native" -G Ninja >/dev/null
+  fi
+  cmake --build "$native" -j "$(nproc)" --target korvel_pictures korvel_icons korvel_text_pack >/dev/null
+fi
+
+if [ ! -f "$out/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DKORVEL_WINDOWS_ASSETS_DIR="$native/bin" \
+    -DKORVEL_WINDOWS_ICON_DIR="$native/generated/icons" >/dev/null
+fi
+cmake --build "$out" -j "$(nproc)"
+zip=$(ls "$out"/korvel-*-windows-x64.zip)
+echo "build-windows.sh: $out/bin/korvel.exe, $out/bin/korvel-replay.exe and ${zip#"$root"/} ($(stat -c %s "$zip") bytes)"

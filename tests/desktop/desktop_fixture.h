@@ -30,6 +30,12 @@ inline constexpr int kHotspotRight = 248;
 inline constexpr int kHotspotTop = 352;
 inline constexpr int kHotspotBottom = 408;
 
+// The harness's screenshots and real input, under the names the desktop tests give them.
+using ::Grab;
+using ::Shot;
+using ::WritePpm;
+using ::Xdotool;
+
 // How many pixels of `rect` are not black.
 long NonBlack(const Shot& shot, const platform::ViewRect& rect);
 

@@ -47,8 +47,11 @@ const char* FilterName(ScaleFilter filter) {
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
-SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
+SdlDisplay::SdlDisplay(const DisplayOptions& options, const VideoDriverChoice& video,
+                       const RunDiagnostics& diagnostics)
     : options_(options),
+      video_(video),
+      flipLogPath_(diagnostics.flipLog),
       window_(options.displayIndex, options.windowed, [this](const std::string& line) { Say(line); }) {
   window_.SetRepaintNeeded([this] {
     if (surface_) surface_->RepaintAll();
@@ -64,7 +67,7 @@ void SdlDisplay::PrepareEnvironment() const {
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
   // Wayland, xkbcommon reads the same variable and complains about an empty table.
-  if (options_.video.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (video_.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -96,7 +99,7 @@ void SdlDisplay::Connect() {
   // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
   // Asking only for what is named also keeps the Wayland client library from complaining on standard
   // error where there is no Wayland at all.
-  const VideoDriverChoice& choice = options_.video;
+  const VideoDriverChoice& choice = video_;
   if (choice.drivers.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
   // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
@@ -107,7 +110,7 @@ void SdlDisplay::Connect() {
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string reason = SdlReason();
-    if (!options_.x11Display.empty()) reason += " (DISPLAY=" + options_.x11Display + ")";
+    if (!choice.display.empty()) reason += " (DISPLAY=" + choice.display + ")";
     SDL_Quit();
     throw PlatformError("cannot open display: " + reason);
   }
@@ -127,8 +130,8 @@ void SdlDisplay::Connect() {
   // The flip log gets one line per presentation, and one when the window is given back (for
   // scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited for (the open
   // fails and nothing is logged), and a reader that falls behind costs lines, never a frame.
-  if (!options_.flipLog.empty()) {
-    flipLog_ = open(options_.flipLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (!flipLogPath_.empty()) {
+    flipLog_ = open(flipLogPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
   }
 }
 

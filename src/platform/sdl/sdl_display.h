@@ -11,12 +11,14 @@
 #include "platform/services.h"
 #include "present/flip_statistics.h"
 #include "present/vsync_decision.h"
-#include "sdl/display_options.h"
+#include "present/display_options.h"
 #include "sdl/event_pump.h"
 #include "sdl/renderer_presenter.h"
 #include "sdl/sdl_window.h"
+#include "sdl/video_driver.h"
 #include "sdl/window_surface_presenter.h"
 #include "soft/frame_pacer.h"
+#include "soft/run_diagnostics.h"
 #include "soft/viewport.h"
 
 namespace platform {
@@ -24,7 +26,10 @@ namespace platform {
 // The window, its presenter and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  explicit SdlDisplay(const SdlDisplayOptions& options = {});
+  // `video` is the driver to ask SDL for, as main decided it from the environment (nothing is opened
+  // while its list is empty); of `diagnostics` the display keeps the flip log's file.
+  explicit SdlDisplay(const DisplayOptions& options = {}, const VideoDriverChoice& video = {},
+                      const RunDiagnostics& diagnostics = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -73,7 +78,9 @@ class SdlDisplay final : public DisplayDevice {
   // Tells the scale path (--verbose) for this output size, and keeps the size as the one told.
   void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
 
-  SdlDisplayOptions options_;
+  DisplayOptions options_;
+  VideoDriverChoice video_;
+  std::string flipLogPath_;  // KORVEL_FLIP_LOG's file, or empty
   SdlWindow window_;
 
   VsyncDecision vsync_;

@@ -21,6 +21,7 @@
 #include "sdl/sdl_error.h"
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
+#include "sdl/x11_errors.h"
 #include "text/font_match.h"
 
 namespace platform {
@@ -153,7 +154,22 @@ void SdlDisplay::CreatePresenter() {
   std::string why = userChose                 ? "named in SDL_RENDER_DRIVER"
                     : window_.MadeForOpenGl() ? "the first SDL offers"
                                               : "OpenGL on this X server could only be drawn on the CPU";
-  SDL_Renderer* renderer = window_.MadeForOpenGl() ? SDL_CreateRenderer(window_.Handle(), -1, 0) : nullptr;
+  WatchX11Window(window_.Handle());
+  SDL_Renderer* renderer = nullptr;
+  if (window_.MadeForOpenGl()) {
+    // A broken OpenGL driver's GLX request fails inside SDL: the error is trapped (Xlib's own handler
+    // would end the process), and the window surface takes the renderer's place.
+    X11ErrorTrap trap(window_.Handle());
+    renderer = SDL_CreateRenderer(window_.Handle(), -1, 0);
+    if (const int errors = trap.Errors(); errors > 0) {
+      if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      why = "the OpenGL renderer's creation failed with " + std::to_string(errors) + " X error" +
+            (errors == 1 ? "" : "s");
+      Say("fall-back: " + why + ": the window surface in its place");
+    }
+  }
+  WatchX11Window(window_.Handle());
   if (renderer != nullptr && !userChose && OnSoftwareOpenGl(renderer)) {
     why = "OpenGL here is " + OpenGlRendererName(renderer) + ", a rasteriser on the CPU";
     SDL_DestroyRenderer(renderer);
@@ -172,6 +188,22 @@ void SdlDisplay::CreatePresenter() {
   surface_.emplace(window_.Handle(), options_.scale);
   Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
+}
+
+bool SdlDisplay::FallBackToRenderer(const std::string& reason) {
+  surface_.reset();
+  // OpenGL first: SDL makes the window anew for it where it was not made for OpenGL.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window_.Handle(), -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window_.Handle(), -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) return false;
+  WatchX11Window(window_.Handle());  // made anew for OpenGL, at times
+  renderer_ = std::make_unique<RendererPresenter>(renderer, options_.scale);
+  renderer_->SetMode(width_, height_);
+  const std::string glName = OpenGlRendererName(renderer);
+  Say("fall-back: " + reason + ": renderer " + renderer_->Name() + (glName.empty() ? "" : " on " + glName) +
+      " in its place");
+  DecideVsync(renderer_->Name(), true);
+  return true;
 }
 
 void SdlDisplay::DecideVsync(const std::string& rendererName, bool canWait) {
@@ -259,16 +291,22 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
       // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.
       if (!surface_->Present(frame, presented.Damage())) {
         surface_->RepaintAll();
-        if (!surface_->Present(frame, presented.Damage())) RaiseSdlError("cannot flip");
+        if (!surface_->Present(frame, presented.Damage())) {
+          const std::string why = SDL_GetError();
+          if (!FallBackToRenderer("the window surface cannot be made (" + why + ")")) {
+            throw PlatformError("cannot flip: " + why + "; and no renderer can be made either: " + SDL_GetError());
+          }
+        }
       }
       // The size the frame was drawn at, as the presenter found it (SDL's drawable size on Wayland
       // can be that of an earlier configuration).
-      const int w = surface_->OutputWidth();
-      const int h = surface_->OutputHeight();
+      const int w = surface_ ? surface_->OutputWidth() : 0;
+      const int h = surface_ ? surface_->OutputHeight() : 0;
       if (w > 0 && (w != saidOutputWidth_ || h != saidOutputHeight_)) {
         SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
       }
-    } else {
+    }
+    if (!surface_) {
       // A vertical blank that the window system does not really wait for cannot run the frames
       // faster than 80 Hz while it is on probation; a real one is met all the same, the frame being
       // ready.
@@ -280,6 +318,14 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
         }
       });
     }
+  }
+  if (X11WindowLost() && !lossTold_) {
+    // Another client destroyed the window: that ends the run as a close request would.
+    lossTold_ = true;
+    Say("the window was destroyed by another client: taken as a close request");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
   }
   const std::int64_t shown = MonotonicNanoseconds();
   stats_.Record(shown);
@@ -348,9 +394,14 @@ void SdlDisplay::ToggleFullScreen() {
 
 void SdlDisplay::Close() {
   window_.StopWatching();
+  // A window another client destroyed no longer exists on the server: the errors of its destruction
+  // are answered here, before SDL puts Xlib's default handler back, which would end the process.
+  std::optional<X11ErrorTrap> trap;
+  if (X11WindowLost()) trap.emplace(window_.Handle());
   surface_.reset();
   renderer_.reset();
   window_.Destroy();
+  trap.reset();
   if (connected_) SDL_Quit();
   connected_ = false;
   width_ = 0;

@@ -66,6 +66,9 @@ class SdlDisplay final : public DisplayDevice {
   void PrepareEnvironment() const;
   // The renderer where a graphics card draws, else the window surface; then the vsync decision.
   void CreatePresenter();
+  // In place of a window surface that cannot be made (a 30-bit or 8-bit X screen): any renderer SDL
+  // has, OpenGL on the CPU included, else its software renderer. False when there is none either.
+  bool FallBackToRenderer(const std::string& reason);
   void OutputSize(int& width, int& height) const;
   void LogFlip();
   void LogLine(const char* what);
@@ -96,6 +99,7 @@ class SdlDisplay final : public DisplayDevice {
   FlipStatistics stats_;
   int flipLog_ = -1;                    // the flip log's file: one line per presentation
   std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
+  bool lossTold_ = false;               // the window's loss was taken as a close request
 };
 
 }  // namespace platform

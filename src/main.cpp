@@ -23,14 +23,11 @@ int main(int argc, char** argv) {
 
   // What the run takes from its environment, read here once: the video driver to ask for and the
   // diagnostic switches.
-  const platform::VideoEnvironment video = platform::CurrentVideoEnvironment();
-  options.display.video = platform::ChooseVideoDriver(video);
-  if (video.display != nullptr) options.display.x11Display = video.display;
+  const platform::VideoDriverChoice video = platform::ChooseVideoDriver(platform::CurrentVideoEnvironment());
   const platform::RunDiagnostics diagnostics = platform::ReadRunDiagnostics();
-  options.display.flipLog = diagnostics.flipLog;
 
   // The platform's state is far too large for a small stack (ulimit -s): it lives on the heap.
-  const auto platformState = std::make_unique<platform::SdlPlatform>(options.display, diagnostics);
+  const auto platformState = std::make_unique<platform::SdlPlatform>(options.display, video, diagnostics);
   platform::SdlPlatform& sdl = *platformState;
   if (options.display.displayGiven) {
     // Whether the monitor exists is known only once the display is open: a wrong number is still a

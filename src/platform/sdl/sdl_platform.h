@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "sdl/display_options.h"
 #include "sdl/event_pump.h"
 #include "sdl/sdl_display.h"
 #include "soft/run_diagnostics.h"
@@ -81,11 +80,12 @@ class SdlTerminator final : public ProcessTerminator {
   bool flipStatistics_;
 };
 
-// All of the above, wired together, with the main window. The display options carry the display's
-// part of the environment; `diagnostics` the rest, as main read them.
+// All of the above, wired together, with the main window; the video driver and the diagnostic
+// switches as main read them from the environment.
 class SdlPlatform {
  public:
-  explicit SdlPlatform(const SdlDisplayOptions& displayOptions = {}, const RunDiagnostics& diagnostics = {});
+  explicit SdlPlatform(const DisplayOptions& displayOptions = {}, const VideoDriverChoice& video = {},
+                       const RunDiagnostics& diagnostics = {});
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 

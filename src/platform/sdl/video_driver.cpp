@@ -32,6 +32,7 @@ void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}
 
 VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment) {
   VideoDriverChoice choice;
+  if (environment.display != nullptr) choice.display = environment.display;
   if (environment.userDriver != nullptr && *environment.userDriver != '\0') {
     choice.drivers = environment.userDriver;
     choice.checkWaylandSeat = choice.drivers.rfind("wayland", 0) == 0;

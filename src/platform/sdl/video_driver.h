@@ -19,6 +19,7 @@ struct VideoDriverChoice {
   std::string drivers;            // SDL_VIDEODRIVER's value to set; empty: nothing to open
   bool checkWaylandSeat = false;  // Wayland would be tried first: ask its registry for a seat before SDL_Init
   std::string reason;             // for --verbose
+  std::string display;            // DISPLAY's value, named in the line when SDL cannot open the display
 };
 
 // The driver list and why: only what is named, X11 first where both are (through Xwayland SDL 2.26

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "sdl/display_options.h"
+#include "present/display_options.h"
 #include "present/flip_statistics.h"
 #include "soft/frame_pacer.h"
 #include "soft/run_diagnostics.h"
@@ -28,7 +28,7 @@ struct HMONITOR__;
 namespace platform {
 
 // The command line's display choices are the same on every desktop.
-using Win32DisplayOptions = SdlDisplayOptions;
+using Win32DisplayOptions = DisplayOptions;
 
 // One monitor as EnumDisplayMonitors lists it.
 struct Win32Monitor {

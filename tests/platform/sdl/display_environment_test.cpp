@@ -69,9 +69,7 @@ TEST_P(DisplayEnvironment, IsSetWhenTheDisplayIsMadeNotWhenItConnects) {
                                  {"SDL_VIDEO_X11_WMCLASS", std::nullopt},
                                  {"SDL_VIDEO_WAYLAND_WMCLASS", std::nullopt}});
   // The video driver as main decides it from the environment.
-  SdlDisplayOptions options;
-  options.video = ChooseVideoDriver(CurrentVideoEnvironment());
-  const SdlDisplay display(options);
+  const SdlDisplay display(DisplayOptions{}, ChooseVideoDriver(CurrentVideoEnvironment()));
   EXPECT_FALSE(display.Connected());
   EXPECT_EQ(Value("SDL_VIDEO_X11_WMCLASS"), "korvel");
   EXPECT_EQ(Value("SDL_VIDEO_WAYLAND_WMCLASS"), "korvel");

@@ -11,12 +11,12 @@
 namespace platform {
 namespace {
 
-// The display's options with SDL's window-less driver chosen, as main hands them in.
-SdlDisplayOptions DummyDriver() {
-  SdlDisplayOptions options;
-  options.video.drivers = "dummy";
-  options.video.reason = "named in SDL_VIDEODRIVER";
-  return options;
+// SDL's window-less driver, chosen as main chooses a driver the user names.
+VideoDriverChoice DummyDriver() {
+  VideoDriverChoice video;
+  video.drivers = "dummy";
+  video.reason = "named in SDL_VIDEODRIVER";
+  return video;
 }
 
 // The real display and input on SDL's window-less driver: no X server needed.
@@ -76,7 +76,7 @@ class SdlInputTest : public ::testing::Test {
     return events;
   }
 
-  SdlDisplay display{DummyDriver()};
+  SdlDisplay display{DisplayOptions{}, DummyDriver()};
   SdlInput input{display};
   SDL_Window* window = nullptr;
   int windowWidth = 0;

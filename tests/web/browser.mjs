@@ -75,8 +75,15 @@ class Browser {
     const response = await fetch(`http://127.0.0.1:${this.port}/json/new?about:blank`, { method: "PUT" });
     const target = await response.json();
     const page = new Page(target.webSocketDebuggerUrl);
+    page.targetId = target.id;
     await page.open();
     return page;
+  }
+
+  // Brings `page`'s tab to the front; the tab that was there is hidden.
+  async activate(page) {
+    const response = await fetch(`http://127.0.0.1:${this.port}/json/activate/${page.targetId}`);
+    if (!response.ok) throw new Error(`activating a tab: HTTP ${response.status}`);
   }
 
   async close() {

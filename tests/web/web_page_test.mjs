@@ -4,9 +4,11 @@
 //   realtime PAGE_DIR OUT_DIR        frames on the display's ticks in the scene, a click shows the badge,
 //                                    F asks for full screen, the space bar ends the run and leaves it
 //   load PAGE_DIR OUT_DIR            the cold load's bytes and the wasm's size against their budgets,
-//                                    each file missing (or the wasm damaged) gives its message, Back resumes
+//                                    each file missing (or the wasm damaged) gives its message, Back
+//                                    resumes, a hidden tab pauses and resumes without a burst
 //   measure URL PAGE_DIR RUNS OUT    (no test) bytes and time to the first frame over throttled links,
-//                                    repeats and skips per display frame, for a page already served at URL
+//                                    repeats and skips per display frame, for a page already served at
+//                                    URL; and OUT/web-page.png, the picture of the page in the README
 // Every case also fails on any console error, uncaught exception or failed load the page did not expect.
 // Run with node (Debian 12's Node 18 or later); Chromium is Debian's `chromium`.
 import { spawnSync } from "node:child_process";
@@ -41,7 +43,7 @@ async function withBrowser(pageDir, cases, run) {
     for (const c of cases) {
       const page = await browser.newPage();
       await page.emulate(c.viewport || { width: 1280, height: 960 });
-      await run(c, page, server.url);
+      await run(c, page, server.url, browser);
       if (!c.expectErrors) check(page.errors.length === 0, `${c.name}: the page reported errors:\n  ${page.errors.join("\n  ")}`);
       console.log(`${c.name}: passed`);
       await page.send("Page.close").catch(() => {});
@@ -276,12 +278,15 @@ const kFailure = `(() => { const s = document.getElementById("status");
   return s.classList.contains("failed") && getComputedStyle(s).display !== "none" ? s.textContent : null; })()`;
 
 const kLoadCases = [
-  { name: "cold load", kind: "budget" },
+  // Chromium asks for Brotli; a browser that asks for gzip alone (Brotli only over HTTPS) must fit too.
+  { name: "cold load", kind: "budget", encoding: "br" },
+  { name: "cold load, gzip only", kind: "budget", encoding: "gzip", acceptEncoding: "gzip" },
   ...["korvel.data", "korvel.wasm", "korvel.js"].map((file) => ({
     name: `${file} missing`, kind: "failure", variant: { missing: file }, file, expectErrors: true,
     picture: file === "korvel.wasm" ? "failed-load.png" : null })),
   { name: "korvel.wasm damaged", kind: "failure", variant: { damaged: "korvel.wasm" }, file: "korvel.wasm", expectErrors: true },
   { name: "away and back", kind: "back", picture: "after-back.png" },
+  { name: "hidden and shown", kind: "hidden" },
 ];
 
 async function load(pageDir, outDir) {
@@ -292,15 +297,19 @@ async function load(pageDir, outDir) {
 
   // The failures are served from copies of the page, one server each; the rest from the page itself.
   const cases = kLoadCases.filter((c) => c.kind !== "failure");
-  await withBrowser(pageDir, cases, async (c, page, url) => {
-    if (c.kind === "budget") {
+  await withBrowser(pageDir, cases, async (c, page, url, browser) => {
+    if (c.kind === "hidden") {
+      await hiddenAndShown(c, page, url, browser);
+    } else if (c.kind === "budget") {
+      if (c.acceptEncoding) await page.send("Network.setExtraHTTPHeaders", { headers: { "Accept-Encoding": c.acceptEncoding } });
       const transferred = await coldLoad(page, url);
       const total = Object.values(transferred).reduce((a, b) => a + b.bytes, 0);
-      console.log(`cold load: ${total} bytes transferred (${Object.entries(transferred).map(([k, v]) =>
+      console.log(`${c.name}: ${total} bytes transferred (${Object.entries(transferred).map(([k, v]) =>
         `${k} ${v.bytes}${v.encoding ? " " + v.encoding : ""}`).join(", ")})`);
-      check(total <= kColdLoadBudget, `the cold load transferred ${total} bytes, over the budget of ${kColdLoadBudget}`);
+      check(total <= kColdLoadBudget, `${c.name}: the cold load transferred ${total} bytes, over the budget of ${kColdLoadBudget}`);
       for (const file of ["korvel.data", "korvel.wasm", "korvel.js"]) {
-        check(transferred[file] && transferred[file].encoding, `${file} came without a content encoding`);
+        check(transferred[file] && transferred[file].encoding === c.encoding,
+          `${c.name}: ${file} came with content encoding ${transferred[file]?.encoding}, not ${c.encoding}`);
       }
     } else {
       await backAndForth(c, page, url, outDir);
@@ -369,6 +378,30 @@ async function backAndForth(c, page, url, outDir) {
   writeFileSync(join(outDir, c.picture), await page.screenshot());
 }
 
+// Another tab in front hides the page: the run pauses (no frames at all, rather than a crawl at the
+// hidden page's timer rate), and when it shows again it goes on at the display's rate, without a
+// burst of the frames it missed.
+async function hiddenAndShown(c, page, url, browser) {
+  await page.goto(url);
+  await page.waitFor("korvelPage.flips >= 60", 30000, "a second of frames");
+  const other = await browser.newPage();
+  await browser.activate(other);
+  await page.waitFor("document.visibilityState === 'hidden'", 3000, "the page to be hidden");
+  const hiddenAt = await page.evaluate("korvelPage.flips");
+  await sleep(3000);
+  const afterHidden = await page.evaluate("korvelPage.flips");
+  check(afterHidden <= hiddenAt + 1, `${c.name}: ${afterHidden - hiddenAt} frames were flipped in 3 s hidden`);
+  await browser.activate(page);
+  await page.waitFor("document.visibilityState === 'visible'", 3000, "the page to show again");
+  const shownAt = await page.evaluate("[korvelPage.flips, performance.now()]");
+  await sleep(1000);
+  const later = await page.evaluate("[korvelPage.flips, performance.now()]");
+  const rate = (later[0] - shownAt[0]) * 1000 / (later[1] - shownAt[1]);
+  console.log(`${c.name}: flip ${hiddenAt} when hidden, ${afterHidden} 3 s later; shown again, ${rate.toFixed(1)} flips a second`);
+  check(rate > 50 && rate < 62, `${c.name}: ${rate.toFixed(1)} flips a second after showing again, not about 60`);
+  await other.send("Page.close").catch(() => {});
+}
+
 // ---- measure ----
 // Not a test: for a page already served at `url` (its files in `pageDir`), `runs` cold loads in each
 // network condition (DevTools network emulation: throughput and round trip), then the repeats and
@@ -422,6 +455,18 @@ async function measure(url, pageDir, runs, outDir) {
       console.log(`CPU slowed ${throttle} times: repeats + skips per ${kTickSamples} display frames ${format(stats(counts), "")}`);
       await page.send("Page.close").catch(() => {});
     }
+    // A window of another aspect than the picture's, so that the picture sits between bars.
+    const page = await browser.newPage();
+    await page.emulate({ width: 1200, height: 800 });
+    const clickAfter = kSplashFlips + 1, shown = kSplashFlips + 42;  // the badge blinks on there
+    await page.goto(`${url}?deterministic=1&pause=${clickAfter},${shown}`);
+    await page.waitFor(`korvelPage.pausedAt === ${clickAfter}`, 120000, "the first scene frame");
+    const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);
+    await page.click(x, y);
+    await page.evaluate("korvelPage.resume()");
+    await page.waitFor(`korvelPage.pausedAt === ${shown}`, 120000, `flip ${shown}`);
+    await sleep(200);
+    writeFileSync(join(outDir, "web-page.png"), await page.screenshot());
   } finally {
     await browser.close();
   }

@@ -12,62 +12,40 @@
 # KORVEL_MEASURE_BATCH (default 4) paths run at a time; KORVEL_MEASURE_PATHS, an extended regular
 # expression, keeps only the paths whose names it matches (for example 'wayland|x11-software-sharp-none-1280').
 set -euo pipefail
+source "$(dirname "$0")/measure-kit.sh"
+kit_begin measure-desktops
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 baseline=${2:-}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cc -O2 -shared -fPIC -o "$work/flip_probe.so" "$root/scripts/flip_probe.c" -ldl
-
+kit_need Xvfb "$build/bin/korvel"
+kit_flip_probe
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
 
-# One path: NAME PROGRAM SCREEN WM RENDERER DRIVER ARGS...
+# One path: NAME PROGRAM SCREEN WM RENDERER DRIVER ARGS..., in a subshell of its own (run with &):
+# its X server, window manager and compositor are its own and stopped at its end.
 measure() {
   local name=$1 program=$2 screen=$3 wm=$4 renderer=$5 driver=$6
   shift 6
   local dir=$work/$name
+  trap desktop_stop EXIT
   mkdir -p "$dir"
-  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3> "$dir/display" 2> /dev/null &
-  local xvfb=$!
-  pids+=("$xvfb")
-  for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.05; done
-  local display=":$(head -1 "$dir/display")"
+  start_xvfb "$screen"
   local flips=$dir/flips
   : > "$flips"
-  local env=(DISPLAY="$display" KORVEL_FLIP_STATS=1)
+  local env=(DISPLAY="$DISPLAY" KORVEL_FLIP_STATS=1)
   [[ $renderer == opengl ]] && env+=(SDL_RENDER_DRIVER=opengl)
-  case $wm in
-    openbox) DISPLAY=$display openbox --config-file /dev/null > /dev/null 2>&1 & pids+=($!) ;;
-    fluxbox) DISPLAY=$display fluxbox > /dev/null 2>&1 & pids+=($!) ;;
-    xfwm4) DISPLAY=$display NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off > /dev/null 2>&1 & pids+=($!) ;;
-  esac
+  [[ $wm == none ]] || start_window_manager "$wm"
   if [[ $driver == wayland ]]; then
-    mkdir -m 700 "$dir/runtime"
-    DISPLAY=$display XDG_RUNTIME_DIR=$dir/runtime weston --backend=x11-backend.so --socket=measure \
-      --width="${screen%x*}" --height="${screen#*x}" --idle-time=0 > /dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do [[ -S $dir/runtime/measure ]] && break; sleep 0.05; done
-    env=(XDG_RUNTIME_DIR="$dir/runtime" WAYLAND_DISPLAY=measure KORVEL_FLIP_STATS=1)
+    start_weston "$dir/runtime" --width="${screen%x*}" --height="${screen#*x}"
+    env=(XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" KORVEL_FLIP_STATS=1)
   fi
-  if grep -q KORVEL_FLIP_LOG "$program"; then
-    env+=(KORVEL_FLIP_LOG="$flips")
-  else
-    env+=(KORVEL_PROBE_LOG="$flips" LD_PRELOAD="$work/flip_probe.so")
-  fi
+  mapfile -t -O "${#env[@]}" env < <(kit_flip_env "$program" "$flips")
   sleep 1
   local start
   start=$EPOCHREALTIME
   env -u DISPLAY -u WAYLAND_DISPLAY "${env[@]}" "$program" "$@" 2> "$dir/err" &
   local korvel=$!
-  pids+=("$korvel")
+  desktop_track "$korvel"
   for _ in $(seq 1000); do
     [[ -s $flips ]] && break
     sleep 0.01
@@ -79,8 +57,7 @@ measure() {
   after=$(cpu_ticks "$korvel")
   kill -TERM "$korvel"  # a background job of a script ignores SIGINT
   wait "$korvel" 2> /dev/null || true
-  # This path's window manager, compositor and X server (it runs in a subshell of its own).
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  desktop_stop
   local stats
   stats=$(grep -o 'interval p50 [0-9.]* ms p90 [0-9.]* ms p99 [0-9.]* ms' "$dir/err" || echo "interval p50 ? ms p90 ? ms p99 ? ms")
   local p50 p99
@@ -131,19 +108,13 @@ for run in $(seq "$runs"); do
 done
 wait || true
 
-# The median of the runs' values, with their min and max.
-summary() {
-  sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print "?"; exit } m = v[int((NR + 1) / 2)];
-    if (NR == 1) print m; else printf "%s (%s-%s)\n", m, v[1], v[NR] }'
-}
-
 echo "| path (driver-renderer-scale-wm-screen) | CPU % of a core | flip p50 ms | flip p99 ms | start-up ms |"
 echo "|---|---|---|---|---|"
 for path in "${paths[@]}"; do
   name=${path%% *}
   cells=()
   for column in 2 3 4 5; do
-    cells+=("$(cat "$work/$name".*/row 2> /dev/null | cut -d'|' -f"$column" | grep -v '^?$' | summary)")
+    cells+=("$(cat "$work/$name".*/row 2> /dev/null | cut -d'|' -f"$column" | grep -v '^?$' | median_min_max)")
   done
   echo "| $name | ${cells[0]} | ${cells[1]} | ${cells[2]} | ${cells[3]} |"
 done

@@ -4,32 +4,18 @@
 # even number: the window must end full screen again). Compare two builds side by side:
 #   scripts/measure-input-floods.sh [RUNS] BUILD_DIR...      (default: 3 runs of build/)
 set -euo pipefail
+source "$(dirname "$0")/measure-kit.sh"
+kit_begin measure-input-floods
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 runs=3
 if [[ ${1:-} =~ ^[0-9]+$ ]]; then runs=$1; shift; fi
 builds=("$@")
 [[ ${#builds[@]} -gt 0 ]] || builds=("$root/build")
-for tool in Xvfb openbox xdotool xwininfo; do
-  command -v "$tool" > /dev/null || { echo "measure-input-floods: $tool is not installed" >&2; exit 2; }
-done
+kit_need Xvfb openbox xdotool xwininfo
+for build in "${builds[@]}"; do kit_need "$build/bin/korvel"; done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(tr -d '\n ' < "$work/display")
-openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_xvfb 1280x1024
+start_window_manager openbox
 
 for build in "${builds[@]}"; do
   for run in $(seq "$runs"); do

@@ -5,27 +5,15 @@
 # status and line count. Six runs at each limit by default, the limits side by side.
 #   scripts/measure-memory-limits.sh [RUNS] [BUILD_DIR]     (default: 6 runs of build/)
 set -euo pipefail
+source "$(dirname "$0")/measure-kit.sh"
+kit_begin measure-memory-limits
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-6}
 build=${2:-$root/build}
 limits=(50000 60000 70000 80000)
-[[ -x $build/bin/korvel ]] || { echo "measure-memory-limits: $build/bin/korvel is missing" >&2; exit 2; }
-command -v Xvfb > /dev/null || { echo "measure-memory-limits: Xvfb is not installed" >&2; exit 2; }
+kit_need "$build/bin/korvel" Xvfb
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2> /dev/null || true
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(tr -d '\n ' < "$work/display")
+start_xvfb 1280x1024
 
 declare -A tally
 for run in $(seq "$runs"); do

@@ -14,8 +14,9 @@
 #   KORVEL_MEASURE_SCENE_S  seconds of the scene the CPU is measured over (default 20)
 #   KORVEL_MEASURE_QUICK=1  only the program, no korvel-bench and no replay
 set -euo pipefail
+source "$(dirname "$0")/measure-kit.sh"
+kit_begin measure-program
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 other=${2:-}
 bin=$build/bin
@@ -23,83 +24,37 @@ screens=${KORVEL_MEASURE_SCREENS:-640x480x24 1920x1080x24}
 runs=${KORVEL_MEASURE_RUNS:-3}
 wm=${KORVEL_MEASURE_WM:-}
 scene_s=${KORVEL_MEASURE_SCENE_S:-20}
-for tool in "$bin/korvel" "$bin/korvel-replay" "$bin/korvel-bench"; do
-  [[ -x $tool ]] || { echo "measure-program: $tool is missing; build first (scripts/build.sh)" >&2; exit 2; }
-done
+kit_need "$bin/korvel" "$bin/korvel-replay" "$bin/korvel-bench" Xvfb xdotool ${wm:+"$wm"}
 [[ -z $other || -x $other ]] || { echo "measure-program: $other is not an executable" >&2; exit 2; }
-for command in Xvfb xdotool; do
-  command -v "$command" > /dev/null || { echo "measure-program: $command is not installed" >&2; exit 2; }
-done
-[[ -z $wm ]] || command -v "$wm" > /dev/null || { echo "measure-program: $wm is not installed" >&2; exit 2; }
-
-work=$(mktemp -d)
-run_pids=()
-cleanup() {
-  for pid in "${run_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # For a binary that does not write KORVEL_FLIP_LOG itself (an older build): a probe preloaded into it
 # notes the time of every renderer present that follows a texture update, which is how it flipped.
-cc -O2 -shared -fPIC -o "$work/flip_probe.so" "$root/scripts/flip_probe.c" -ldl
-
+kit_flip_probe
 clk_tck=$(getconf CLK_TCK)
-cpu_ticks() { # utime + stime of a process, in clock ticks
-  local stat rest
-  stat=$(< "/proc/$1/stat")
-  rest=${stat##*) }          # fields from the third on; the name in brackets may hold blanks
-  read -r -a fields <<< "$rest"
-  echo $(( fields[11] + fields[12] ))
-}
+run_pids=()
+trap 'kill "${run_pids[@]}" 2> /dev/null || true; desktop_end' EXIT
 
-# Whether a binary writes KORVEL_FLIP_LOG itself (the string is in it).
-writes_flip_log() { grep -q KORVEL_FLIP_LOG "$1"; }
-
-# The first free display number from $1 on: neither its socket nor its lock file exists.
-free_display() {
-  local n
-  for n in $(seq "$1" 499); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then
-      echo "$n"
-      return
-    fi
-  done
-  echo "measure-program: no free X display number" >&2
-  return 1
-}
-
-# One run, in a subshell of its own: korvel (or $2) on a fresh Xvfb :$5 of screen $3; writes one
-# "key=value ..." line to $4.
+# One run, in a subshell of its own (run with &): korvel (or $2) on a fresh Xvfb of screen $3 (its
+# own, stopped at its end); writes one "key=value ..." line to $4.
 measure_run() {
-  local label=$1 program=$2 screen=$3 result=$4 display=$5
-  local dir xvfb_pid="" wm_pid="" korvel_pid="" log
-  trap 'kill $korvel_pid $wm_pid $xvfb_pid 2> /dev/null || true' EXIT
-  dir=$work/$label-$display
+  local label=$1 program=$2 screen=$3 result=$4
+  local dir korvel_pid="" log
+  trap desktop_stop EXIT
+  dir=$work/$label-$screen
   mkdir -p "$dir"
-  Xvfb ":$display" -screen 0 "$screen" -nolisten tcp > "$dir/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 200); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
-    sleep 0.05
-  done
-  if [[ -n $wm ]]; then
-    DISPLAY=:$display "$wm" > "$dir/wm.log" 2>&1 &
-    wm_pid=$!
-    sleep 1.5
-  fi
+  local size=$screen
+  [[ $size == *x*x* ]] && size=${size%x*}  # the depth is Xvfb's 24
+  start_xvfb "$size"
+  local xvfb_pid=$XVFB_PID
+  [[ -z $wm ]] || start_window_manager "$wm"
   log=$dir/flips.txt
   : > "$log"
-  local start
+  local start flip_env
+  mapfile -t flip_env < <(kit_flip_env "$program" "$log")
   start=$EPOCHREALTIME
-  if writes_flip_log "$program"; then
-    DISPLAY=:$display KORVEL_FLIP_LOG=$log "$program" > "$dir/korvel.out" 2> "$dir/korvel.err" &
-  else
-    DISPLAY=:$display KORVEL_PROBE_LOG=$log LD_PRELOAD=$work/flip_probe.so "$program" \
-      > "$dir/korvel.out" 2> "$dir/korvel.err" &
-  fi
+  env "${flip_env[@]}" "$program" > "$dir/korvel.out" 2> "$dir/korvel.err" &
   korvel_pid=$!
+  desktop_track "$korvel_pid"
   # The splash is 2000 flips; flip 2001 is the scene's first frame.
   local deadline=$((SECONDS + 120))
   while (( $(grep -vc restore "$log" || true) < 2001 )); do
@@ -120,16 +75,14 @@ measure_run() {
   rss=$(awk '/^VmHWM:/ {print $2}' "/proc/$korvel_pid/status")
   # The space bar, as a user presses it; the time until the process has ended.
   local window pressed status=0 ended
-  window=$(DISPLAY=:$display xdotool search --name '^Korvel$' | head -n 1)
+  window=$(xdotool search --name '^Korvel$' | head -n 1)
   pressed=$EPOCHREALTIME
   # --delay 0: xdotool otherwise sleeps 12 ms after the key before it ends, which was counted here.
-  DISPLAY=:$display xdotool key --delay 0 --window "$window" space
+  xdotool key --delay 0 --window "$window" space
   wait "$korvel_pid" || status=$?
   ended=$EPOCHREALTIME
   korvel_pid=""
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null
-  kill "$xvfb_pid" 2> /dev/null
-  wait "$xvfb_pid" 2> /dev/null || true
+  desktop_stop
   awk -v label="$label" -v screen="$screen" -v wm="${wm:-none}" -v status="$status" -v start="$start" \
       -v pressed="$pressed" -v ended="$ended" -v w0="$wall0" -v w1="$wall1" -v c="$((cpu1 - cpu0))" \
       -v xc="$((xcpu1 - xcpu0))" -v tck="$clk_tck" -v rss="$rss" '
@@ -170,11 +123,10 @@ echo "measure-program: $runs run(s) per screen ($screens), window manager ${wm:-
 for screen in $screens; do
   for run in $(seq "$runs"); do
     # The other binary runs at the same time on a server of its own: both meet the same machine.
-    first=$(free_display 90)
-    measure_run ours "$bin/korvel" "$screen" "$work/ours-$screen-$run.txt" "$first" &
+    measure_run ours "$bin/korvel" "$screen" "$work/ours-$screen-$run.txt" &
     run_pids=($!)
     if [[ -n $other ]]; then
-      measure_run other "$other" "$screen" "$work/other-$screen-$run.txt" "$(free_display $((first + 1)))" &
+      measure_run other "$other" "$screen" "$work/other-$screen-$run.txt" &
       run_pids+=($!)
     fi
     for pid in "${run_pids[@]}"; do wait "$pid"; done

@@ -8,6 +8,7 @@
 #include "platform/executable_dir.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_process.h"
+#include "soft/run_diagnostics.h"
 #include "shell/main_loop.h"
 #include "window/korvel_order.h"
 
@@ -20,8 +21,13 @@ int main(int argc, char** argv) {
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
   platform::EnsureResourceLimits();
 
+  // What the run takes from its environment, read here once: the video driver to ask for and the
+  // diagnostic switches.
+  const platform::VideoDriverChoice video = platform::ChooseVideoDriver(platform::CurrentVideoEnvironment());
+  const platform::RunDiagnostics diagnostics = platform::ReadRunDiagnostics();
+
   // The platform's state is far too large for a small stack (ulimit -s): it lives on the heap.
-  const auto platformState = std::make_unique<platform::SdlPlatform>(options.display);
+  const auto platformState = std::make_unique<platform::SdlPlatform>(options.display, video, diagnostics);
   platform::SdlPlatform& sdl = *platformState;
   if (options.display.displayGiven) {
     // Whether the monitor exists is known only once the display is open: a wrong number is still a

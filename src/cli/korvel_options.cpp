@@ -27,7 +27,7 @@ constexpr std::string_view kEpilogue =
 }  // namespace
 
 Program KorvelProgram(KorvelOptions& options) {
-  platform::SdlDisplayOptions& display = options.display;
+  platform::DisplayOptions& display = options.display;
   std::vector<Option> rows = {
       {"--windowed", "", "Start in a framed, resizable window (as Alt+Enter gives), not full screen.",
        [&display](const std::string&) {

@@ -1,55 +1,15 @@
-// The desktop tests' fixture: screenshots through Xlib, real input through xdotool, window managers.
+// The desktop tests' fixture: the program's window, its scene and badge on screen, and real input,
+// on the desktop harness's servers, window managers and compositors.
 #include "desktop_fixture.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace desktop {
 
 namespace fs = std::filesystem;
-
-Shot Grab(const std::string& displayName) {
-  Shot shot;
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) return shot;
-  const Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, root, &attributes);
-  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image != nullptr) {
-    shot.width = attributes.width;
-    shot.height = attributes.height;
-    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
-            static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-      }
-    }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return shot;
-}
-
-bool WritePpm(const Shot& shot, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
-  for (const std::uint32_t p : shot.pixels) {
-    const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-    out.write(rgb, 3);
-  }
-  return static_cast<bool>(out);
-}
 
 long NonBlack(const Shot& shot, const platform::ViewRect& rect) {
   long count = 0;
@@ -65,12 +25,6 @@ int ScreenX(const platform::ViewRect& dest, double virtualX) {
 
 int ScreenY(const platform::ViewRect& dest, double virtualY) {
   return dest.y + static_cast<int>(std::floor((virtualY + 0.5) * dest.h / 480.0));
-}
-
-bool Xdotool(const std::string& displayName, const std::vector<std::string>& args, const std::string& scratch) {
-  ChildProcess tool("xdotool", {{"DISPLAY", displayName}}, {}, scratch, args);
-  const std::optional<int> status = tool.WaitFor(10s);
-  return status && *status == 0;
 }
 
 void DesktopTest::SetUp() {
@@ -98,132 +52,24 @@ void DesktopTest::StartX(int width, int height, const std::vector<std::string>& 
   ASSERT_TRUE(x_->Ok()) << "cannot connect to Xvfb on " << server_->Name();
 }
 
-namespace {
-
-// Whether a window manager has announced itself on the root window (EWMH's supporting check), or,
-// for one without EWMH, has taken the root window's substructure redirection.
-bool Managed(const std::string& displayName, bool ewmh) {
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) return false;
-  bool managed = false;
-  if (ewmh) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    managed = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                 &items, &after, &data) == Success &&
-              items == 1;
-    if (data != nullptr) XFree(data);
-  } else {
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
-    managed = (attributes.all_event_masks & SubstructureRedirectMask) != 0;
-  }
-  XCloseDisplay(display);
-  return managed;
-}
-
-}  // namespace
-
 void DesktopTest::StartWindowManager(const std::string& name) {
-  std::string program = name;
-  std::vector<std::string> args;
-  if (name == "openbox") args = {"--config-file", "/dev/null"};
-  if (name == "xfwm4") {
-    // xfwm4 reads its settings through xfconf, which it reaches on a session bus: one of its own,
-    // ended with it when the X server goes.
-    program = "dbus-run-session";
-    args = {"--", "xfwm4", "--compositor=off"};
-  }
-  auto wm = std::make_unique<ChildProcess>(
-      program, std::map<std::string, std::string>{{"DISPLAY", server_->Name()}, {"NO_AT_BRIDGE", "1"}},
-      std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, scratch_.Path(), args);
-  if (!wm->Started()) GTEST_SKIP() << name << " is not installed";
-  const bool ewmh = name != "twm";
-  const auto deadline = Clock::now() + 15s;
-  while (!Managed(server_->Name(), ewmh) && Clock::now() < deadline && wm->Running()) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(wm->Running()) << name << " ended: " << wm->Stderr();
-  ASSERT_TRUE(Managed(server_->Name(), ewmh)) << name << " did not take the screen";
-  std::this_thread::sleep_for(300ms);
-  helpers_.push_back(std::move(wm));
+  Helper wm = ::StartWindowManager(name, server_->Name(), scratch_.Path());
+  if (wm.missing) GTEST_SKIP() << name << " is not installed";
+  if (wm.process) helpers_.push_back(std::move(wm.process));
+  ASSERT_TRUE(wm.failure.empty()) << wm.failure;
 }
 
 void DesktopTest::StartWeston(const std::string& backend, const std::vector<std::string>& args) {
   runtime_ = (fs::path(scratch_.Path()) / "runtime").string();
-  fs::create_directories(runtime_);
-  chmod(runtime_.c_str(), 0700);
-  std::map<std::string, std::string> set{{"XDG_RUNTIME_DIR", runtime_}};
-  std::vector<std::string> unset{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
-  if (server_) {
-    set["DISPLAY"] = server_->Name();
-  } else {
-    unset.emplace_back("DISPLAY");
+  Helper weston = ::StartWeston(backend, server_ ? server_->Name() : std::string(), runtime_, kWaylandSocket, args,
+                                scratch_.Path());
+  if (weston.missing) GTEST_SKIP() << "these tests need weston (package weston)";
+  if (weston.process) {
+    weston_ = weston.process.get();
+    helpers_.push_back(std::move(weston.process));
   }
-  std::vector<std::string> all{"--backend=" + backend, std::string("--socket=") + kWaylandSocket, "--idle-time=0"};
-  all.insert(all.end(), args.begin(), args.end());
-  auto weston = std::make_unique<ChildProcess>("weston", set, unset, scratch_.Path(), all);
-  if (!weston->Started()) GTEST_SKIP() << "these tests need weston (package weston)";
-  const fs::path socket = fs::path(runtime_) / kWaylandSocket;
-  const auto deadline = Clock::now() + 15s;
-  while (!fs::exists(socket) && Clock::now() < deadline && weston->Running()) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(fs::exists(socket)) << "weston did not come up: " << weston->Stderr();
-  std::this_thread::sleep_for(500ms);  // its shell and outputs
-  weston_ = weston.get();
-  helpers_.push_back(std::move(weston));
-  if (server_) westonPointerKnown_ = BringThePointerIntoWeston();
-}
-
-namespace {
-
-// The X server's viewable top-level windows' rectangles.
-std::vector<XClient::Geometry> TopLevels(const std::string& displayName) {
-  std::vector<XClient::Geometry> rects;
-  Display* display = XOpenDisplay(displayName.c_str());
-  if (display == nullptr) return rects;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable) {
-        rects.push_back({a.x, a.y, a.width, a.height, true});
-      }
-    }
-  }
-  if (children != nullptr) XFree(children);
-  XCloseDisplay(display);
-  return rects;
-}
-
-bool Inside(const XClient::Geometry& r, int x, int y) {
-  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
-}  // namespace
-
-bool DesktopTest::BringThePointerIntoWeston() {
-  // weston's X11 back-end takes the pointer's position only when the pointer enters one of its
-  // windows; after that it follows X's motion events as relative moves. A window mapped under the
-  // pointer may miss that entry (about every other start here), and then weston's pointer sits at
-  // 0,0 while X's is elsewhere, and every click lands away from where the test aimed. So the pointer
-  // goes to a spot of the root window outside weston's windows and comes back in.
-  const std::vector<XClient::Geometry> windows = TopLevels(server_->Name());
-  if (windows.empty()) return false;
-  for (const auto& [x, y] : {std::pair{width_ - 1, height_ - 1}, std::pair{width_ - 1, 0}, std::pair{0, height_ - 1}}) {
-    if (std::any_of(windows.begin(), windows.end(), [&](const XClient::Geometry& r) { return Inside(r, x, y); })) {
-      continue;
-    }
-    const XClient::Geometry& first = windows.front();
-    return Xdotool(server_->Name(), {"mousemove", "--sync", std::to_string(x), std::to_string(y)}, scratch_.Path()) &&
-           Xdotool(server_->Name(),
-                   {"mousemove", "--sync", std::to_string(first.x + first.width / 2),
-                    std::to_string(first.y + first.height / 2)},
-                   scratch_.Path());
-  }
-  return false;
+  ASSERT_TRUE(weston.failure.empty()) << weston.failure;
+  if (server_) westonPointerKnown_ = BringThePointerIntoWeston(server_->Name(), width_, height_, scratch_.Path());
 }
 
 std::unique_ptr<ChildProcess> DesktopTest::LaunchOnWayland(const std::vector<std::string>& args,
@@ -255,37 +101,12 @@ std::unique_ptr<ChildProcess> DesktopTest::Launch(const std::vector<std::string>
 
 unsigned long DesktopTest::WaitForKorvel(ChildProcess& korvel) {
   // Under a window manager the top-level window is its frame: the program's window is found by title
-  // anywhere below the root, as a user's tool would.
+  // below it too.
   const auto deadline = Clock::now() + 20s;
   while (Clock::now() < deadline) {
-    if (const std::optional<unsigned long> window = x_->WaitForWindow("Korvel", 100ms)) return *window;
-    Display* display = XOpenDisplay(server_->Name().c_str());
-    if (display != nullptr) {
-      Window root = 0, parent = 0, *frames = nullptr;
-      unsigned int count = 0;
-      unsigned long found = 0;
-      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &frames, &count);
-      for (unsigned int i = 0; i < count && found == 0; ++i) {
-        Window r = 0, p = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (XQueryTree(display, frames[i], &r, &p, &children, &n) == 0) continue;
-        for (unsigned int j = 0; j < n && found == 0; ++j) {
-          char* name = nullptr;
-          if (XFetchName(display, children[j], &name) != 0 && name != nullptr && std::string(name) == "Korvel") {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, children[j], &attributes) != 0 && attributes.map_state == IsViewable) {
-              found = children[j];
-            }
-          }
-          if (name != nullptr) XFree(name);
-        }
-        if (children != nullptr) XFree(children);
-      }
-      if (frames != nullptr) XFree(frames);
-      XCloseDisplay(display);
-      if (found != 0) return found;
-    }
+    if (const std::optional<unsigned long> window = FindWindowTitled(server_->Name(), "Korvel")) return *window;
     if (!korvel.Running()) break;
+    std::this_thread::sleep_for(100ms);
   }
   ADD_FAILURE() << "no window titled Korvel appeared; the program wrote: " << korvel.Stderr();
   return 0;

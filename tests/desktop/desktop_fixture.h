@@ -1,5 +1,6 @@
 // The desktop tests' fixture: the real program on a private Xvfb of a chosen size, with a window
-// manager or a compositor where asked, screenshots of the root window, and real (XTest) input.
+// manager or a compositor where asked (started by the desktop harness), screenshots of the root
+// window, and real (XTest) input.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <vector>
 
 #include "soft/viewport.h"
-#include "x_harness.h"
+#include "support/desktop_harness.h"
 
 namespace desktop {
 
@@ -29,19 +30,11 @@ inline constexpr int kHotspotRight = 248;
 inline constexpr int kHotspotTop = 352;
 inline constexpr int kHotspotBottom = 408;
 
-// A screenshot of an X screen's root window, 0x00RRGGBB per pixel.
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  bool Ok() const { return width > 0; }
-};
-
-// Takes the root window of `displayName` (":N" or ":N.S").
-Shot Grab(const std::string& displayName);
-// Writes a shot as a binary PPM (for a look when a test fails, and for the documentation's pictures).
-bool WritePpm(const Shot& shot, const std::string& path);
+// The harness's screenshots and real input, under the names the desktop tests give them.
+using ::Grab;
+using ::Shot;
+using ::WritePpm;
+using ::Xdotool;
 
 // How many pixels of `rect` are not black.
 long NonBlack(const Shot& shot, const platform::ViewRect& rect);
@@ -49,9 +42,6 @@ long NonBlack(const Shot& shot, const platform::ViewRect& rect);
 // Where the virtual pixel (x, y) lands on the screen, for a picture at `dest` (its centre).
 int ScreenX(const platform::ViewRect& dest, double virtualX);
 int ScreenY(const platform::ViewRect& dest, double virtualY);
-
-// A real-input helper: xdotool, run to its end on the given display.
-bool Xdotool(const std::string& displayName, const std::vector<std::string>& args, const std::string& scratch);
 
 class DesktopTest : public ::testing::Test {
  protected:
@@ -68,8 +58,6 @@ class DesktopTest : public ::testing::Test {
   // X server, leave room on the screen beside weston's outputs: the pointer is brought into them
   // from there, so that weston's pointer is where X's is (ClickAt fails otherwise).
   void StartWeston(const std::string& backend, const std::vector<std::string>& args = {});
-  // Moves the X pointer out of weston's windows and back in; whether it could.
-  bool BringThePointerIntoWeston();
   // The program on the compositor alone: with DISPLAY unset it cannot take X11 instead.
   std::unique_ptr<ChildProcess> LaunchOnWayland(const std::vector<std::string>& args,
                                                 std::map<std::string, std::string> set = {},

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "x_harness.h"
+#include "support/desktop_harness.h"
 
 
 namespace exits {

@@ -12,7 +12,9 @@
 # Usage: deb_clean_root_test.sh SOURCE_DIR BUILD_DIR KORVEL_REPLAY
 set -euo pipefail
 src=$1 build=$2 replay=$3
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/desktop.sh"
+desktop_begin korvel-install-test
+fail() { desktop_fail "$@"; }
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing into a clean root (debootstrap, chroot) needs root"
@@ -101,7 +103,7 @@ echo "korvel --version and --nonsense answer in the clean root; dpkg --verify fi
 start_xvfb 640x480
 exec_in_root korvel >"$work/korvel.out" 2>"$work/korvel.err" &
 korvel_pid=$!
-cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
+desktop_track "$korvel_pid"
 window=$(wait_for_window Korvel 30) || fail "the installed program showed no window: $(cat "$work/korvel.err")"
 differing=unknown
 for _ in $(seq 20); do

@@ -8,16 +8,18 @@
 # Usage: install_tree_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/desktop.sh"
+desktop_begin korvel-install-test
+fail() { desktop_fail "$@"; }
 
 prefix=$work/prefix
 # cmake --install writes BUILD/install_manifest.txt: the list of a user's own install is kept for
 # their uninstall, and put back on exit.
 if [ -f "$build/install_manifest.txt" ]; then
   cp -p "$build/install_manifest.txt" "$work/manifest.saved"
-  trap 'cp -p "$work/manifest.saved" "$build/install_manifest.txt"; cleanup' EXIT
+  trap 'cp -p "$work/manifest.saved" "$build/install_manifest.txt"; desktop_end' EXIT
 else
-  trap 'rm -f "$build/install_manifest.txt"; cleanup' EXIT
+  trap 'rm -f "$build/install_manifest.txt"; desktop_end' EXIT
 fi
 cmake --install "$build" --prefix "$prefix" --strip >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
 
@@ -62,7 +64,7 @@ for run in "$main_exec:1600x1200" "$action_exec:1280x960"; do
   command=${run%:*} wanted=${run##*:}
   (cd / && PATH=$prefix/bin:$PATH exec $command) >"$work/out" 2>"$work/err" &
   korvel_pid=$!
-  cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
+  desktop_track "$korvel_pid"
   window=$(wait_for_window Korvel 20) || fail "$command showed no window: $(cat "$work/err")"
   sleep 1  # the splash is drawn from the splash picture; a picture that is not found ends the run at once
   kill -0 "$korvel_pid" 2>/dev/null || fail "$command ended during the splash: $(cat "$work/err")"

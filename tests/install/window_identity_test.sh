@@ -5,20 +5,23 @@
 # Usage: window_identity_test.sh KORVEL ICON_PIXELS_INC DESKTOP_FILE
 set -euo pipefail
 korvel=$1 icon_pixels=$2 desktop_file=$3
-source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/../support/desktop.sh"
+desktop_begin korvel-install-test
+fail() { desktop_fail "$@"; }
 
 start_xvfb 640x480
 
 # xev reports every window created on the screen; the program's own run below shows that it does.
 # A property set on the root window tells when it is listening.
 xev -root -event substructure -event property >"$work/xev" 2>&1 &
-cleanup_pids+=("$!")
-for _ in $(seq 50); do
+desktop_track "$!"
+# (On a machine busy with the rest of the suite xev took more than 5 s to start listening.)
+for _ in $(seq 300); do
   xprop -root -f _KORVEL_TEST_PROBE 8s -set _KORVEL_TEST_PROBE 1
   grep -q PropertyNotify "$work/xev" && break
   sleep 0.1
 done
-grep -q PropertyNotify "$work/xev" || fail "xev does not report the root window's events"
+grep -q PropertyNotify "$work/xev" || fail "xev does not report the root window's events within 30 s"
 for args in --help --version --nonsense "--help=1"; do
   timeout 10 "$korvel" $args >/dev/null 2>&1 || true
 done
@@ -27,7 +30,7 @@ if grep -q CreateNotify "$work/xev"; then fail "korvel created a window for --he
 
 "$korvel" >"$work/out" 2>"$work/err" &
 korvel_pid=$!
-cleanup_pids=("$korvel_pid" "${cleanup_pids[@]}")
+desktop_track "$korvel_pid"
 window=$(wait_for_window Korvel 20) || fail "no window titled Korvel within 20 s: $(cat "$work/err")"
 grep -q CreateNotify "$work/xev" || fail "xev saw no window created, so it cannot vouch for the runs before"
 

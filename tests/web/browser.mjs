@@ -1,33 +1,39 @@
-// Headless Chromium driven through the DevTools protocol, and a static server for the page.
-// A small WebSocket client of our own (web_socket.mjs) is the only client needed: no npm packages.
+// Headless Chromium driven through the DevTools protocol, and the page served as users serve it:
+// by scripts/serve-web.sh. A small WebSocket client of our own (web_socket.mjs) is the only client
+// needed: no npm packages.
 import { spawn } from "node:child_process";
-import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, normalize } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { WebSocketClient } from "./web_socket.mjs";
 
-const kTypes = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-};
+const kServeScript = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "scripts", "serve-web.sh");
 
-// Serves `dir` on 127.0.0.1 at a free port; resolves to { url, close }.
+// Starts scripts/serve-web.sh on a free port for `dir`; resolves to { url, close } once it has said
+// which address to open.
 export function serve(dir) {
-  const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
-    const file = join(dir, path === "/" ? "index.html" : path);
-    if (!file.startsWith(dir) || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": kTypes[extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-    response.end(readFileSync(file));
-  });
-  return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
-    });
+  const child = spawn(kServeScript, ["0", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`serve-web.sh said nothing in 10 s: ${output}`)), 10000);
+    const take = (data) => {
+      output += data;
+      const address = /open (http:\/\/127\.0\.0\.1:\d+\/)/.exec(output);
+      if (!address) return;
+      clearTimeout(timer);
+      resolve({
+        url: address[1],
+        close: () => new Promise((done) => {
+          if (child.exitCode !== null || child.signalCode !== null) return done();
+          child.once("exit", done);
+          child.kill("SIGTERM");
+        }),
+      });
+    };
+    child.stdout.on("data", take);
+    child.stderr.on("data", (d) => { output += d; });
+    child.once("exit", (code) => { clearTimeout(timer); reject(new Error(`serve-web.sh exited (${code}): ${output}`)); });
   });
 }
 
@@ -69,8 +75,15 @@ class Browser {
     const response = await fetch(`http://127.0.0.1:${this.port}/json/new?about:blank`, { method: "PUT" });
     const target = await response.json();
     const page = new Page(target.webSocketDebuggerUrl);
+    page.targetId = target.id;
     await page.open();
     return page;
+  }
+
+  // Brings `page`'s tab to the front; the tab that was there is hidden.
+  async activate(page) {
+    const response = await fetch(`http://127.0.0.1:${this.port}/json/activate/${page.targetId}`);
+    if (!response.ok) throw new Error(`activating a tab: HTTP ${response.status}`);
   }
 
   async close() {
@@ -180,8 +193,21 @@ class Page {
     }
   }
 
+  // A tap of one finger at page point (x, y).
+  async tap(x, y) {
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  }
+
   async pressSpace() {
     await this.pressKey(" ", "Space");
+  }
+
+  // The viewport in CSS pixels at `deviceScaleFactor`, as a desktop window or, with `mobile`, a phone
+  // with a touch screen.
+  async emulate({ width, height, deviceScaleFactor = 1, mobile = false }) {
+    await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile });
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: mobile, maxTouchPoints: mobile ? 5 : 1 });
   }
 
   // The page point over the centre of virtual pixel (vx, vy) of the displayed picture.

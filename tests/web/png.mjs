@@ -1,10 +1,15 @@
-// A PNG reader for the pictures korvel-replay writes: 8-bit RGB or RGBA, not interlaced.
+// A PNG reader for the pictures korvel-replay writes and the browser's screenshots: 8-bit RGB or
+// RGBA, not interlaced.
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
 // Returns { width, height, rgb } with rgb holding 3 bytes per pixel, top row first.
 export function readPng(path) {
-  const bytes = readFileSync(path);
+  return decodePng(readFileSync(path), path);
+}
+
+// The same from the file's bytes; `path` names it in errors.
+export function decodePng(bytes, path = "PNG") {
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
   signature.forEach((b, i) => {
     if (bytes[i] !== b) throw new Error(`${path}: not a PNG`);

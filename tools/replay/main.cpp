@@ -16,6 +16,7 @@
 #include "platform/error.h"
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
+#include "soft/run_diagnostics.h"
 #include "replay/interrupt.h"
 #include "replay/replay_observer.h"
 #include "replay/replay_options.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     if (!trace.Open(*options.tracePath, why)) return Refuse(why);
   }
 
-  platform::HeadlessPlatform hp(platform::HeadlessOptions{options.tickStart, options.seed});
+  // KORVEL_CHECK_DAMAGE is the only diagnostic switch a headless run acts on.
+  const platform::RunDiagnostics diagnostics = platform::ReadRunDiagnostics();
+  platform::HeadlessPlatform hp(platform::HeadlessOptions{options.tickStart, options.seed, diagnostics.checkDamage});
   replay::ObserverSettings settings;
   settings.trace = options.tracePath ? &trace : nullptr;
   settings.shots = &options.shots;

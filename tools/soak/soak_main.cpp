@@ -12,6 +12,7 @@
 #include "cli/option_parser.h"
 #include "platform/executable_dir.h"
 #include "headless/headless_platform.h"
+#include "soft/run_diagnostics.h"
 #include "scene/scene_invariants.h"
 #include "window/korvel_order.h"
 #include "shell/main_loop.h"
@@ -147,7 +148,8 @@ int main(int argc, char** argv) {
   if (auto status = cli::Finish(program, cli::Parse(program, argc, argv))) return *status;
   if (assets.empty()) assets = platform::ExecutableDirectory();
 
-  platform::HeadlessPlatform hp(platform::HeadlessOptions{.tickStart = 1000000, .seed = seed});
+  platform::HeadlessPlatform hp(platform::HeadlessOptions{
+      .tickStart = 1000000, .seed = seed, .checkDamage = platform::ReadRunDiagnostics().checkDamage});
   SoakObserver observer(hp.input, static_cast<std::int64_t>(frames), seed);
   hp.SetObserver(&observer);
   int status = -1;

@@ -8,6 +8,6 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
       random(clock, options.seed),
       display(clock, input),
       window(input),
-      platform_{display, clock, random, input, terminator, window, nullptr} {}
+      platform_{display, clock, random, input, terminator, window, nullptr, options.checkDamage} {}
 
 }  // namespace platform

@@ -101,6 +101,7 @@ class HeadlessTerminator final : public ProcessTerminator {
 struct HeadlessOptions {
   std::uint32_t tickStart = 1000000;
   std::uint64_t seed = 1;
+  bool checkDamage = false;  // the surfaces check every shown frame against a full composition
 };
 
 class HeadlessPlatform {

@@ -21,6 +21,7 @@
 #include "sdl/sdl_error.h"
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
+#include "sdl/x11_errors.h"
 #include "text/font_match.h"
 
 namespace platform {
@@ -46,8 +47,11 @@ const char* FilterName(ScaleFilter filter) {
 
 SdlDisplay::~SdlDisplay() { Close(); }
 
-SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
+SdlDisplay::SdlDisplay(const DisplayOptions& options, const VideoDriverChoice& video,
+                       const RunDiagnostics& diagnostics)
     : options_(options),
+      video_(video),
+      flipLogPath_(diagnostics.flipLog),
       window_(options.displayIndex, options.windowed, [this](const std::string& line) { Say(line); }) {
   window_.SetRepaintNeeded([this] {
     if (surface_) surface_->RepaintAll();
@@ -58,15 +62,12 @@ SdlDisplay::SdlDisplay(const SdlDisplayOptions& options)
   if (options_.verbose) ReportMatchedFaces(SayMatchedFace);
 }
 
-void SdlDisplay::PrepareEnvironment() {
+void SdlDisplay::PrepareEnvironment() const {
   NameWindowClass();
   // libX11 would parse the keyboard's compose table (about 10 ms) for input methods the program never
   // uses: characters come from key codes. A table the user names is left alone. Only for X11: under
   // Wayland, xkbcommon reads the same variable and complains about an empty table.
-  const char* named = std::getenv("SDL_VIDEODRIVER");
-  const std::string drivers =
-      named != nullptr && *named != '\0' ? named : ChooseVideoDriver(CurrentVideoEnvironment()).drivers;
-  if (drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  if (video_.drivers.rfind("x11", 0) == 0) setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 void SdlDisplay::Say(const std::string& line) const {
@@ -98,7 +99,7 @@ void SdlDisplay::Connect() {
   // and WAYLAND_DISPLAY name: SDL would fall back to its off-screen driver and run with nothing shown.
   // Asking only for what is named also keeps the Wayland client library from complaining on standard
   // error where there is no Wayland at all.
-  const VideoDriverChoice choice = ChooseVideoDriver(CurrentVideoEnvironment());
+  const VideoDriverChoice& choice = video_;
   if (choice.drivers.empty()) throw PlatformError("cannot open display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers.c_str());
   // SDL 2.26 crashes inside SDL_Init under a compositor that offers no seat (a headless one, a kiosk).
@@ -109,9 +110,7 @@ void SdlDisplay::Connect() {
   // event: that is how a signal reaches the one shutdown path.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string reason = SdlReason();
-    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
-      reason += std::string(" (DISPLAY=") + display + ")";
-    }
+    if (!choice.display.empty()) reason += " (DISPLAY=" + choice.display + ")";
     SDL_Quit();
     throw PlatformError("cannot open display: " + reason);
   }
@@ -128,12 +127,11 @@ void SdlDisplay::Connect() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
   SDL_StopTextInput();
-  // KORVEL_FLIP_LOG names a file that gets one line per presentation, and one when the window is
-  // given back (for scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited
-  // for (the open fails and nothing is logged), and a reader that falls behind costs lines, never
-  // a frame.
-  if (const char* log = std::getenv("KORVEL_FLIP_LOG"); log != nullptr && *log != '\0') {
-    flipLog_ = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+  // The flip log gets one line per presentation, and one when the window is given back (for
+  // scripts/measure-program.sh). Non-blocking: a FIFO with no reader is not waited for (the open
+  // fails and nothing is logged), and a reader that falls behind costs lines, never a frame.
+  if (!flipLogPath_.empty()) {
+    flipLog_ = open(flipLogPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
   }
 }
 
@@ -156,7 +154,22 @@ void SdlDisplay::CreatePresenter() {
   std::string why = userChose                 ? "named in SDL_RENDER_DRIVER"
                     : window_.MadeForOpenGl() ? "the first SDL offers"
                                               : "OpenGL on this X server could only be drawn on the CPU";
-  SDL_Renderer* renderer = window_.MadeForOpenGl() ? SDL_CreateRenderer(window_.Handle(), -1, 0) : nullptr;
+  WatchX11Window(window_.Handle());
+  SDL_Renderer* renderer = nullptr;
+  if (window_.MadeForOpenGl()) {
+    // A broken OpenGL driver's GLX request fails inside SDL: the error is trapped (Xlib's own handler
+    // would end the process), and the window surface takes the renderer's place.
+    X11ErrorTrap trap(window_.Handle());
+    renderer = SDL_CreateRenderer(window_.Handle(), -1, 0);
+    if (const int errors = trap.Errors(); errors > 0) {
+      if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+      why = "the OpenGL renderer's creation failed with " + std::to_string(errors) + " X error" +
+            (errors == 1 ? "" : "s");
+      Say("fall-back: " + why + ": the window surface in its place");
+    }
+  }
+  WatchX11Window(window_.Handle());
   if (renderer != nullptr && !userChose && OnSoftwareOpenGl(renderer)) {
     why = "OpenGL here is " + OpenGlRendererName(renderer) + ", a rasteriser on the CPU";
     SDL_DestroyRenderer(renderer);
@@ -173,8 +186,24 @@ void SdlDisplay::CreatePresenter() {
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
   surface_.emplace(window_.Handle(), options_.scale);
-  Say("presentation: the window surface, scaled by korvel, damage only (" + why + ")");
+  Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
+}
+
+bool SdlDisplay::FallBackToRenderer(const std::string& reason) {
+  surface_.reset();
+  // OpenGL first: SDL makes the window anew for it where it was not made for OpenGL.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window_.Handle(), -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window_.Handle(), -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) return false;
+  WatchX11Window(window_.Handle());  // made anew for OpenGL, at times
+  renderer_ = std::make_unique<RendererPresenter>(renderer, options_.scale);
+  renderer_->SetMode(width_, height_);
+  const std::string glName = OpenGlRendererName(renderer);
+  Say("fall-back: " + reason + ": renderer " + renderer_->Name() + (glName.empty() ? "" : " on " + glName) +
+      " in its place");
+  DecideVsync(renderer_->Name(), true);
+  return true;
 }
 
 void SdlDisplay::DecideVsync(const std::string& rendererName, bool canWait) {
@@ -259,18 +288,25 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   }
   if (window_.WithinSizeCap()) {
     if (surface_) {
-      if (surface_->OutputWidth() != saidOutputWidth_ || surface_->OutputHeight() != saidOutputHeight_) {
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSizeInPixels(window_.Handle(), &w, &h);
-        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
-      }
       // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.
       if (!surface_->Present(frame, presented.Damage())) {
         surface_->RepaintAll();
-        if (!surface_->Present(frame, presented.Damage())) RaiseSdlError("cannot flip");
+        if (!surface_->Present(frame, presented.Damage())) {
+          const std::string why = SDL_GetError();
+          if (!FallBackToRenderer("the window surface cannot be made (" + why + ")")) {
+            throw PlatformError("cannot flip: " + why + "; and no renderer can be made either: " + SDL_GetError());
+          }
+        }
       }
-    } else {
+      // The size the frame was drawn at, as the presenter found it (SDL's drawable size on Wayland
+      // can be that of an earlier configuration).
+      const int w = surface_ ? surface_->OutputWidth() : 0;
+      const int h = surface_ ? surface_->OutputHeight() : 0;
+      if (w > 0 && (w != saidOutputWidth_ || h != saidOutputHeight_)) {
+        SayScalePath(w, h, FitViewport(w, h, width_, height_, options_.scale));
+      }
+    }
+    if (!surface_) {
       // A vertical blank that the window system does not really wait for cannot run the frames
       // faster than 80 Hz while it is on probation; a real one is met all the same, the frame being
       // ready.
@@ -282,6 +318,14 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
         }
       });
     }
+  }
+  if (X11WindowLost() && !lossTold_) {
+    // Another client destroyed the window: that ends the run as a close request would.
+    lossTold_ = true;
+    Say("the window was destroyed by another client: taken as a close request");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
   }
   const std::int64_t shown = MonotonicNanoseconds();
   stats_.Record(shown);
@@ -350,9 +394,14 @@ void SdlDisplay::ToggleFullScreen() {
 
 void SdlDisplay::Close() {
   window_.StopWatching();
+  // A window another client destroyed no longer exists on the server: the errors of its destruction
+  // are answered here, before SDL puts Xlib's default handler back, which would end the process.
+  std::optional<X11ErrorTrap> trap;
+  if (X11WindowLost()) trap.emplace(window_.Handle());
   surface_.reset();
   renderer_.reset();
   window_.Destroy();
+  trap.reset();
   if (connected_) SDL_Quit();
   connected_ = false;
   width_ = 0;

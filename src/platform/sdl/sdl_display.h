@@ -11,12 +11,14 @@
 #include "platform/services.h"
 #include "present/flip_statistics.h"
 #include "present/vsync_decision.h"
-#include "sdl/display_options.h"
+#include "present/display_options.h"
 #include "sdl/event_pump.h"
 #include "sdl/renderer_presenter.h"
 #include "sdl/sdl_window.h"
+#include "sdl/video_driver.h"
 #include "sdl/window_surface_presenter.h"
 #include "soft/frame_pacer.h"
+#include "soft/run_diagnostics.h"
 #include "soft/viewport.h"
 
 namespace platform {
@@ -24,7 +26,10 @@ namespace platform {
 // The window, its presenter and the 60 Hz pacing. Frames are shown scaled with their aspect kept.
 class SdlDisplay final : public DisplayDevice {
  public:
-  explicit SdlDisplay(const SdlDisplayOptions& options = {});
+  // `video` is the driver to ask SDL for, as main decided it from the environment (nothing is opened
+  // while its list is empty); of `diagnostics` the display keeps the flip log's file.
+  explicit SdlDisplay(const DisplayOptions& options = {}, const VideoDriverChoice& video = {},
+                      const RunDiagnostics& diagnostics = {});
   ~SdlDisplay() override;
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -58,9 +63,12 @@ class SdlDisplay final : public DisplayDevice {
 
  private:
   // The environment variables SDL and libX11 are to see, set while the process has one thread.
-  static void PrepareEnvironment();
+  void PrepareEnvironment() const;
   // The renderer where a graphics card draws, else the window surface; then the vsync decision.
   void CreatePresenter();
+  // In place of a window surface that cannot be made (a 30-bit or 8-bit X screen): any renderer SDL
+  // has, OpenGL on the CPU included, else its software renderer. False when there is none either.
+  bool FallBackToRenderer(const std::string& reason);
   void OutputSize(int& width, int& height) const;
   void LogFlip();
   void LogLine(const char* what);
@@ -70,7 +78,9 @@ class SdlDisplay final : public DisplayDevice {
   // Tells the scale path (--verbose) for this output size, and keeps the size as the one told.
   void SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport);
 
-  SdlDisplayOptions options_;
+  DisplayOptions options_;
+  VideoDriverChoice video_;
+  std::string flipLogPath_;  // KORVEL_FLIP_LOG's file, or empty
   SdlWindow window_;
 
   VsyncDecision vsync_;
@@ -87,8 +97,9 @@ class SdlDisplay final : public DisplayDevice {
   int height_ = 0;
   FramePacer pacer_;
   FlipStatistics stats_;
-  int flipLog_ = -1;                    // KORVEL_FLIP_LOG's file: one line per presentation
+  int flipLog_ = -1;                    // the flip log's file: one line per presentation
   std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
+  bool lossTold_ = false;               // the window's loss was taken as a close request
 };
 
 }  // namespace platform

@@ -3,8 +3,11 @@
 
 namespace platform {
 
-SdlPlatform::SdlPlatform(const SdlDisplayOptions& displayOptions)
-    : display(displayOptions), platform_{display, clock, random, input, terminator, window, nullptr} {
+SdlPlatform::SdlPlatform(const DisplayOptions& displayOptions, const VideoDriverChoice& video,
+                         const RunDiagnostics& diagnostics)
+    : display(displayOptions, video, diagnostics),
+      terminator(display, diagnostics.flipStatistics),
+      platform_{display, clock, random, input, terminator, window, nullptr, diagnostics.checkDamage} {
   display.SetEventPump(&input);
 }
 

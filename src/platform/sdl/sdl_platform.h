@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "sdl/display_options.h"
 #include "sdl/event_pump.h"
 #include "sdl/sdl_display.h"
+#include "soft/run_diagnostics.h"
 
 // SDL's own type, opaque here so that users of this header need no SDL include path.
 union SDL_Event;
@@ -68,21 +68,24 @@ class SdlRandom final : public RandomSource {
   std::mt19937 generator_;
 };
 
-// Ends the process at once: the flip statistics line if KORVEL_FLIP_STATS is set, the window closed,
-// the standard streams flushed, then _exit(status), with no static destructors.
+// Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
+// closed, the standard streams flushed, then _exit(status), with no static destructors.
 class SdlTerminator final : public ProcessTerminator {
  public:
-  explicit SdlTerminator(SdlDisplay& display) : display_(display) {}
+  SdlTerminator(SdlDisplay& display, bool flipStatistics) : display_(display), flipStatistics_(flipStatistics) {}
   [[noreturn]] void Terminate(int status) override;
 
  private:
   SdlDisplay& display_;
+  bool flipStatistics_;
 };
 
-// All of the above, wired together, with the main window.
+// All of the above, wired together, with the main window; the video driver and the diagnostic
+// switches as main read them from the environment.
 class SdlPlatform {
  public:
-  explicit SdlPlatform(const SdlDisplayOptions& displayOptions = {});
+  explicit SdlPlatform(const DisplayOptions& displayOptions = {}, const VideoDriverChoice& video = {},
+                       const RunDiagnostics& diagnostics = {});
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
@@ -92,7 +95,7 @@ class SdlPlatform {
   SdlRandom random;
   SdlDisplay display;
   SdlInput input{display};
-  SdlTerminator terminator{display};
+  SdlTerminator terminator;
   Window window{input};
 
  private:

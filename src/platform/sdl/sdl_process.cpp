@@ -69,13 +69,6 @@ void EnsureDescriptors() {
   _exit(1);
 }
 
-// KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
-// number of flips, their rate and the spread of the flip intervals.
-bool FlipStatisticsWanted() {
-  const char* value = std::getenv("KORVEL_FLIP_STATS");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
 }  // namespace
 
 void PrepareProcess() {
@@ -106,7 +99,8 @@ void EnsureResourceLimits() {
 }
 
 void SdlTerminator::Terminate(int status) {
-  if (FlipStatisticsWanted()) {
+  // One line with the number of flips, their rate and the spread of the flip intervals.
+  if (flipStatistics_) {
     const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks());
     std::fprintf(stderr, "%s\n", line.c_str());
   }

@@ -11,6 +11,7 @@
 #include "sdl/renderer_probe.h"
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
+#include "sdl/x11_errors.h"
 #include "sdl/x11_placement.h"
 #include "sdl/x11_probe.h"
 
@@ -119,7 +120,19 @@ void SdlWindow::Create(int virtualWidth, int virtualHeight) {
                        (windowed_ ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS);
   const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(monitor));
   window_ = nullptr;
-  if (tryOpenGl_) window_ = SDL_CreateWindow("Korvel", centred, centred, size.w, size.h, flags | SDL_WINDOW_OPENGL);
+  if (tryOpenGl_) {
+    // A broken OpenGL driver's GLX request fails inside SDL's OpenGL set-up: the error is trapped
+    // (Xlib's own handler would end the process) and the window is made a plain one.
+    X11ErrorTrap trap;
+    window_ = SDL_CreateWindow("Korvel", centred, centred, size.w, size.h, flags | SDL_WINDOW_OPENGL);
+    if (const int errors = trap.Errors(window_); errors > 0) {
+      if (window_ != nullptr) SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      tryOpenGl_ = false;
+      say_("fall-back: OpenGL's set-up failed with " + std::to_string(errors) + " X error" +
+           (errors == 1 ? "" : "s") + ": a plain window, drawn through the window surface");
+    }
+  }
   if (window_ == nullptr) window_ = SDL_CreateWindow("Korvel", centred, centred, size.w, size.h, flags);
   if (window_ == nullptr) RaiseSdlError("cannot create the window");
   SetWindowIcon(window_);

@@ -12,10 +12,7 @@ namespace platform {
 
 namespace {
 
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
+bool Named(const char* value) { return value != nullptr && *value != '\0'; }
 
 bool HasRenderNode() {
   std::error_code error;
@@ -35,6 +32,7 @@ void ForgetGlobal(void*, wl_registry*, std::uint32_t) {}
 
 VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment) {
   VideoDriverChoice choice;
+  if (environment.display != nullptr) choice.display = environment.display;
   if (environment.userDriver != nullptr && *environment.userDriver != '\0') {
     choice.drivers = environment.userDriver;
     choice.checkWaylandSeat = choice.drivers.rfind("wayland", 0) == 0;
@@ -61,8 +59,9 @@ VideoDriverChoice ChooseVideoDriver(const VideoEnvironment& environment) {
 VideoEnvironment CurrentVideoEnvironment() {
   VideoEnvironment environment;
   environment.userDriver = std::getenv("SDL_VIDEODRIVER");
-  environment.displaySet = Named("DISPLAY");
-  environment.waylandSet = Named("WAYLAND_DISPLAY");
+  environment.display = std::getenv("DISPLAY");
+  environment.displaySet = Named(environment.display);
+  environment.waylandSet = Named(std::getenv("WAYLAND_DISPLAY"));
   environment.hardwareOpenGl = HasRenderNode();
   return environment;
 }

@@ -12,12 +12,14 @@ struct VideoEnvironment {
   bool displaySet = false;           // DISPLAY names an X server
   bool waylandSet = false;           // WAYLAND_DISPLAY names a Wayland compositor
   bool hardwareOpenGl = false;       // a DRM render node exists: OpenGL can run on a graphics card
+  const char* display = nullptr;     // DISPLAY's value, as it is
 };
 
 struct VideoDriverChoice {
   std::string drivers;            // SDL_VIDEODRIVER's value to set; empty: nothing to open
   bool checkWaylandSeat = false;  // Wayland would be tried first: ask its registry for a seat before SDL_Init
   std::string reason;             // for --verbose
+  std::string display;            // DISPLAY's value, named in the line when SDL cannot open the display
 };
 
 // The driver list and why: only what is named, X11 first where both are (through Xwayland SDL 2.26

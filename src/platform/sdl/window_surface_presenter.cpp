@@ -23,7 +23,18 @@ SDL_Rect ToSdl(const ViewRect& r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
 }  // namespace
 
+WindowSurfacePresenter::WindowSurfacePresenter(SDL_Window* window, ScaleMode scale) : window_(window), scale_(scale) {
+  path_ = "the window surface";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return;
+  std::string why;
+  wayland_ = WaylandShmPresenter::Create(window, scale, why);
+  path_ = wayland_ ? "shared-memory buffers on the window's Wayland surface"
+                   : "SDL's window surface (no buffers of our own on Wayland: " + why + ")";
+}
+
 bool WindowSurfacePresenter::Present(const Image& frame, const FrameDamage& given) {
+  if (wayland_) return wayland_->Present(frame, given);
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (surface != surface_ || surface->w != outputWidth_ || surface->h != outputHeight_) {

@@ -3,7 +3,6 @@
 #include "platform/ddraw.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -34,18 +33,6 @@ std::uint32_t BgrToRgb(std::uint32_t bgr) {
 
 // ---------------------------------------------------------------------------------------------
 // DirectDrawSurface7
-
-namespace {
-
-bool CheckModeOn() {
-  static const bool on = [] {
-    const char* value = std::getenv("KORVEL_CHECK_DAMAGE");
-    return value != nullptr && *value != '\0' && std::string(value) != "0";
-  }();
-  return on;
-}
-
-}  // namespace
 
 DirectDrawSurface7::DirectDrawSurface7(Platform& platform, TextRenderer& text, std::string label,
                                        int width, int height)
@@ -188,7 +175,7 @@ void DirectDrawSurface7::Flip(DirectDrawSurface7* target, std::uint32_t flags) {
   const ShownFrame frame = compositor_->NextShownFrame();
   platform.display.Present(frame);
   if (platform.observer) platform.observer->OnFlip(frame);
-  if (CheckModeOn()) compositor_->CheckShownFrame(frame);
+  if (platform.checkDamage) compositor_->CheckShownFrame(frame);
   platform.window.HandleCloseRequest();
   // No member is touched after this point.
 }

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "sdl/display_options.h"
+#include "present/display_options.h"
 #include "present/flip_statistics.h"
 #include "soft/frame_pacer.h"
+#include "soft/run_diagnostics.h"
 #include "present/frame_scaler.h"
 #include "soft/viewport.h"
 #include "present/vsync_decision.h"
@@ -27,7 +28,7 @@ struct HMONITOR__;
 namespace platform {
 
 // The command line's display choices are the same on every desktop.
-using Win32DisplayOptions = SdlDisplayOptions;
+using Win32DisplayOptions = DisplayOptions;
 
 // One monitor as EnumDisplayMonitors lists it.
 struct Win32Monitor {
@@ -183,22 +184,23 @@ class Win32Random final : public RandomSource {
   std::mt19937 generator_;
 };
 
-// Ends the process at once: the flip statistics line if KORVEL_FLIP_STATS is set, the window
+// Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
 // closed, what went to standard error shown in a message box where there is no console to read it,
 // the streams flushed, then the exit with `status`, with no static destructors.
 class Win32Terminator final : public ProcessTerminator {
  public:
-  explicit Win32Terminator(Win32Display& display) : display_(display) {}
+  Win32Terminator(Win32Display& display, bool flipStatistics) : display_(display), flipStatistics_(flipStatistics) {}
   [[noreturn]] void Terminate(int status) override;
 
  private:
   Win32Display& display_;
+  bool flipStatistics_;
 };
 
-// All of the above, wired together, with the main window.
+// All of the above, wired together, with the main window; `diagnostics` as main read them.
 class Win32Platform {
  public:
-  explicit Win32Platform(const Win32DisplayOptions& displayOptions = {});
+  explicit Win32Platform(const Win32DisplayOptions& displayOptions = {}, const RunDiagnostics& diagnostics = {});
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
@@ -208,7 +210,7 @@ class Win32Platform {
   Win32Random random;
   Win32Display display;
   Win32Input input{display};
-  Win32Terminator terminator{display};
+  Win32Terminator terminator;
   Window window{input};
 
  private:

@@ -39,13 +39,6 @@ BOOL WINAPI OnConsoleControl(DWORD control) {
   return TRUE;
 }
 
-// KORVEL_FLIP_STATS set to anything but "" or "0" asks for one line on standard error at exit with the
-// number of flips, their rate and the spread of the flip intervals.
-bool FlipStatisticsWanted() {
-  const char* value = std::getenv("KORVEL_FLIP_STATS");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
 }  // namespace
 
 void PrepareWin32Process() {
@@ -99,7 +92,8 @@ float Win32Random::Rnd() {
 }
 
 void Win32Terminator::Terminate(int status) {
-  if (FlipStatisticsWanted()) {
+  // One line with the number of flips, their rate and the spread of the flip intervals.
+  if (flipStatistics_) {
     std::cerr << FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks()) << '\n';
   }
   display_.Close();
@@ -111,8 +105,9 @@ void Win32Terminator::Terminate(int status) {
   _exit(status);
 }
 
-Win32Platform::Win32Platform(const Win32DisplayOptions& displayOptions)
+Win32Platform::Win32Platform(const Win32DisplayOptions& displayOptions, const RunDiagnostics& diagnostics)
     : display(displayOptions),
-      platform_{display, clock, random, input, terminator, window, nullptr} {}
+      terminator(display, diagnostics.flipStatistics),
+      platform_{display, clock, random, input, terminator, window, nullptr, diagnostics.checkDamage} {}
 
 }  // namespace platform

@@ -68,7 +68,8 @@ TEST_P(DisplayEnvironment, IsSetWhenTheDisplayIsMadeNotWhenItConnects) {
                                  {"XCOMPOSEFILE", c.composeFile},
                                  {"SDL_VIDEO_X11_WMCLASS", std::nullopt},
                                  {"SDL_VIDEO_WAYLAND_WMCLASS", std::nullopt}});
-  const SdlDisplay display;
+  // The video driver as main decides it from the environment.
+  const SdlDisplay display(DisplayOptions{}, ChooseVideoDriver(CurrentVideoEnvironment()));
   EXPECT_FALSE(display.Connected());
   EXPECT_EQ(Value("SDL_VIDEO_X11_WMCLASS"), "korvel");
   EXPECT_EQ(Value("SDL_VIDEO_WAYLAND_WMCLASS"), "korvel");

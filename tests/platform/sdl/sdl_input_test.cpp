@@ -11,6 +11,14 @@
 namespace platform {
 namespace {
 
+// SDL's window-less driver, chosen as main chooses a driver the user names.
+VideoDriverChoice DummyDriver() {
+  VideoDriverChoice video;
+  video.drivers = "dummy";
+  video.reason = "named in SDL_VIDEODRIVER";
+  return video;
+}
+
 // The real display and input on SDL's window-less driver: no X server needed.
 class SdlInputTest : public ::testing::Test {
  protected:
@@ -68,7 +76,7 @@ class SdlInputTest : public ::testing::Test {
     return events;
   }
 
-  SdlDisplay display;
+  SdlDisplay display{DisplayOptions{}, DummyDriver()};
   SdlInput input{display};
   SDL_Window* window = nullptr;
   int windowWidth = 0;

@@ -34,6 +34,8 @@ TEST(ChooseVideoDriver, AsksOnlyForWhatIsNamedAndChecksTheSeatWhereWaylandComesF
     EXPECT_EQ(choice.checkWaylandSeat, c.checkWaylandSeat);
     EXPECT_EQ(choice.reason.empty(), choice.drivers.empty()) << choice.reason;
   }
+  // DISPLAY's value goes with the choice, for the line when the X server cannot be opened.
+  EXPECT_EQ(ChooseVideoDriver({nullptr, true, false, false, ":3"}).display, ":3");
   // The reason says why X11 was taken over Wayland on a machine without a graphics card.
   EXPECT_NE(ChooseVideoDriver({nullptr, true, true, false}).reason.find("CPU"), std::string::npos);
 }

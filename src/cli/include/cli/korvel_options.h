@@ -2,13 +2,13 @@
 #pragma once
 
 #include "cli/option_parser.h"
-#include "sdl/display_options.h"
+#include "present/display_options.h"
 
 namespace cli {
 
 // What the command line asked of the demo. Every default is the run without arguments.
 struct KorvelOptions {
-  platform::SdlDisplayOptions display;  // --windowed, --display, --scale, --vsync, --verbose
+  platform::DisplayOptions display;  // --windowed, --display, --scale, --vsync, --verbose
 };
 
 // korvel's table of options, writing into `options`; `options` must outlive the program.

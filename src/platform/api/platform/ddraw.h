@@ -116,9 +116,9 @@ class DirectDrawSurface7 : public std::enable_shared_from_this<DirectDrawSurface
   Surface GetAttachedSurface(const DDSCAPS2& caps);
   // Shows the back buffer (the two swap their pixels, nothing is copied between them), waits for
   // the display, hands the shown frame to the observer, then lets a pending close request end the
-  // run. Only a primary surface flips; `target` must be null. With KORVEL_CHECK_DAMAGE=1 in the
-  // environment, every shown frame is also composed in full and compared with what damage gave,
-  // and the process aborts with the first differing pixel.
+  // run. Only a primary surface flips; `target` must be null. With the platform's checkDamage on,
+  // every shown frame is also composed in full and compared with what damage gave, and the process
+  // aborts with the first differing pixel.
   void Flip(DirectDrawSurface7* target, std::uint32_t flags);
 
  private:

@@ -1,4 +1,5 @@
-// What a back-end hands the system: its services, the window and an optional observer.
+// What a back-end hands the system: its services, the window, an optional observer and whether the
+// surfaces check their damage.
 #pragma once
 
 #include "platform/services.h"
@@ -14,6 +15,9 @@ struct Platform {
   ProcessTerminator& terminator;
   Window& window;
   DrawObserver* observer = nullptr;  // may be null
+  // Every shown frame is composed in full as well and compared with what its damage gave; the
+  // process aborts at the first pixel that differs (a debugging aid, KORVEL_CHECK_DAMAGE).
+  bool checkDamage = false;
 };
 
 }  // namespace platform

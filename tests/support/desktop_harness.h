@@ -1,10 +1,13 @@
-// What the exit tests drive the real program with: a private Xvfb, child processes and X window queries.
+// What the tests that run the real program on a desktop drive it with: private X servers, window
+// managers and compositors, child processes, X window queries, screenshots and real input.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +91,53 @@ class XClient {
  private:
   struct _XDisplay* display_ = nullptr;
 };
+
+// The first viewable window titled `title`: a top-level one, or the client inside a window
+// manager's frame (as a user's tool would find it).
+std::optional<unsigned long> FindWindowTitled(const std::string& displayName, const std::string& title);
+
+// The rectangles of an X server's viewable top-level windows.
+std::vector<XClient::Geometry> TopLevels(const std::string& displayName);
+
+// A screenshot of an X screen's root window, 0x00RRGGBB per pixel.
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool Ok() const { return width > 0; }
+};
+
+// Takes the root window of `displayName` (":N" or ":N.S").
+Shot Grab(const std::string& displayName);
+// Writes a shot as a binary PPM (for a look when a test fails, and for the documentation's pictures).
+bool WritePpm(const Shot& shot, const std::string& path);
+
+// Real input: xdotool, run to its end on the given display (its output goes to `scratch`).
+bool Xdotool(const std::string& displayName, const std::vector<std::string>& args, const std::string& scratch);
+
+// A window manager or a compositor as started for a test: its process once it runs, or whether the
+// program is missing (a test skips plainly then) and else why it did not come up.
+struct Helper {
+  std::unique_ptr<ChildProcess> process;
+  bool missing = false;
+  std::string failure;
+};
+
+// A window manager on `displayName` ("openbox", "xfwm4", "fluxbox", "twm"), waited for until it
+// manages the screen.
+Helper StartWindowManager(const std::string& name, const std::string& displayName, const std::string& scratch);
+
+// weston with `backend` ("x11-backend.so" inside the X server `displayName`, "headless-backend.so"
+// with no X server: an empty name) on the socket `socket` in the runtime directory `runtimeDir`
+// (made here, mode 0700), waited for until it accepts clients. `args` go to weston as they are.
+Helper StartWeston(const std::string& backend, const std::string& displayName, const std::string& runtimeDir,
+                   const std::string& socket, const std::vector<std::string>& args, const std::string& scratch);
+
+// weston's X11 back-end takes the pointer's position only when the pointer enters one of its
+// windows, and a window mapped under the pointer may miss that entry: moves the X pointer to a spot
+// of the screen (width x height) outside weston's windows and back in; whether it could.
+bool BringThePointerIntoWeston(const std::string& displayName, int width, int height, const std::string& scratch);
 
 // The support library's temporary directory.
 using korvel_test::TempDir;

@@ -1,5 +1,6 @@
-// The exit tests' harness: Xvfb with a self-chosen display number, child processes, Xlib queries.
-#include "x_harness.h"
+// The desktop harness: Xvfb with a self-chosen display number, window managers and weston, child
+// processes, Xlib queries, screenshots, and real input through xdotool.
+#include "support/desktop_harness.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,9 +9,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -310,3 +313,218 @@ bool XClient::SendCloseRequest(unsigned long window) {
   return sent;
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Windows, screenshots and input
+
+std::optional<unsigned long> FindWindowTitled(const std::string& displayName, const std::string& title) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return std::nullopt;
+  XSetErrorHandler(IgnoreXError);
+  const auto viewable = [display](Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+  };
+  std::optional<unsigned long> found;
+  Window root = 0, parent = 0, *frames = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &frames, &count) != 0) {
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      if (TitleIs(display, frames[i], title) && viewable(frames[i])) {
+        found = frames[i];
+        break;
+      }
+      Window r = 0, p = 0, *children = nullptr;
+      unsigned int n = 0;
+      if (XQueryTree(display, frames[i], &r, &p, &children, &n) == 0) continue;
+      for (unsigned int j = 0; j < n && !found; ++j) {
+        if (TitleIs(display, children[j], title) && viewable(children[j])) found = children[j];
+      }
+      if (children != nullptr) XFree(children);
+    }
+  }
+  if (frames != nullptr) XFree(frames);
+  XCloseDisplay(display);
+  return found;
+}
+
+std::vector<XClient::Geometry> TopLevels(const std::string& displayName) {
+  std::vector<XClient::Geometry> rects;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return rects;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable) {
+        rects.push_back({a.x, a.y, a.width, a.height, true});
+      }
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XCloseDisplay(display);
+  return rects;
+}
+
+Shot Grab(const std::string& displayName) {
+  Shot shot;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return shot;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  XImage* image = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image != nullptr) {
+    shot.width = attributes.width;
+    shot.height = attributes.height;
+    shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        shot.pixels[static_cast<std::size_t>(y) * shot.width + x] =
+            static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
+bool WritePpm(const Shot& shot, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+  for (const std::uint32_t p : shot.pixels) {
+    const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
+
+bool Xdotool(const std::string& displayName, const std::vector<std::string>& args, const std::string& scratch) {
+  ChildProcess tool("xdotool", {{"DISPLAY", displayName}}, {}, scratch, args);
+  const std::optional<int> status = tool.WaitFor(10s);
+  return status && *status == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window managers and compositors
+
+namespace {
+
+// Whether a window manager has announced itself on the root window (EWMH's supporting check), or,
+// for one without EWMH, has taken the root window's substructure redirection.
+bool Managed(const std::string& displayName, bool ewmh) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return false;
+  bool managed = false;
+  if (ewmh) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    managed = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                 &items, &after, &data) == Success &&
+              items == 1;
+    if (data != nullptr) XFree(data);
+  } else {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+    managed = (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+  }
+  XCloseDisplay(display);
+  return managed;
+}
+
+bool Inside(const XClient::Geometry& r, int x, int y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+}  // namespace
+
+Helper StartWindowManager(const std::string& name, const std::string& displayName, const std::string& scratch) {
+  std::string program = name;
+  std::vector<std::string> args;
+  if (name == "openbox") args = {"--config-file", "/dev/null"};
+  if (name == "xfwm4") {
+    // xfwm4 reads its settings through xfconf, which it reaches on a session bus: one of its own,
+    // ended with it when the X server goes.
+    program = "dbus-run-session";
+    args = {"--", "xfwm4", "--compositor=off"};
+  }
+  Helper helper;
+  auto wm = std::make_unique<ChildProcess>(
+      program, std::map<std::string, std::string>{{"DISPLAY", displayName}, {"NO_AT_BRIDGE", "1"}},
+      std::vector<std::string>{"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"}, scratch, args);
+  if (!wm->Started()) {
+    helper.missing = true;
+    return helper;
+  }
+  const bool ewmh = name != "twm";
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (!Managed(displayName, ewmh) && std::chrono::steady_clock::now() < deadline && wm->Running()) {
+    std::this_thread::sleep_for(50ms);
+  }
+  if (!wm->Running()) {
+    helper.failure = name + " ended: " + wm->Stderr();
+  } else if (!Managed(displayName, ewmh)) {
+    helper.failure = name + " did not take the screen";
+  }
+  std::this_thread::sleep_for(300ms);
+  helper.process = std::move(wm);
+  return helper;
+}
+
+Helper StartWeston(const std::string& backend, const std::string& displayName, const std::string& runtimeDir,
+                   const std::string& socket, const std::vector<std::string>& args, const std::string& scratch) {
+  namespace fs = std::filesystem;
+  fs::create_directories(runtimeDir);
+  chmod(runtimeDir.c_str(), 0700);
+  std::map<std::string, std::string> set{{"XDG_RUNTIME_DIR", runtimeDir}};
+  std::vector<std::string> unset{"WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+  if (!displayName.empty()) {
+    set["DISPLAY"] = displayName;
+  } else {
+    unset.emplace_back("DISPLAY");
+  }
+  std::vector<std::string> all{"--backend=" + backend, "--socket=" + socket, "--idle-time=0"};
+  all.insert(all.end(), args.begin(), args.end());
+  Helper helper;
+  auto weston = std::make_unique<ChildProcess>("weston", set, unset, scratch, all);
+  if (!weston->Started()) {
+    helper.missing = true;
+    return helper;
+  }
+  const fs::path path = fs::path(runtimeDir) / socket;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline && weston->Running()) {
+    std::this_thread::sleep_for(50ms);
+  }
+  if (!fs::exists(path)) helper.failure = "weston did not come up: " + weston->Stderr();
+  std::this_thread::sleep_for(500ms);  // its shell and outputs
+  helper.process = std::move(weston);
+  return helper;
+}
+
+bool BringThePointerIntoWeston(const std::string& displayName, int width, int height, const std::string& scratch) {
+  // After the entry weston follows X's motion events as relative moves; without it (about every
+  // other start here) its pointer sits at 0,0 while X's is elsewhere, and every click lands away
+  // from where the test aimed.
+  const std::vector<XClient::Geometry> windows = TopLevels(displayName);
+  if (windows.empty()) return false;
+  for (const auto& [x, y] : {std::pair{width - 1, height - 1}, std::pair{width - 1, 0}, std::pair{0, height - 1}}) {
+    if (std::any_of(windows.begin(), windows.end(), [&](const XClient::Geometry& r) { return Inside(r, x, y); })) {
+      continue;
+    }
+    const XClient::Geometry& first = windows.front();
+    return Xdotool(displayName, {"mousemove", "--sync", std::to_string(x), std::to_string(y)}, scratch) &&
+           Xdotool(displayName,
+                   {"mousemove", "--sync", std::to_string(first.x + first.width / 2),
+                    std::to_string(first.y + first.height / 2)},
+                   scratch);
+  }
+  return false;
+}

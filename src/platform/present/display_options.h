@@ -1,5 +1,5 @@
-// How the display is shown, as the command line chose. The defaults are the program's behaviour
-// when nothing is asked for.
+// How a desktop back-end's display is shown, as the command line chose. The defaults are the
+// program's behaviour when nothing is asked for.
 #pragma once
 
 #include "present/vsync_decision.h"
@@ -7,9 +7,9 @@
 
 namespace platform {
 
-struct SdlDisplayOptions {
+struct DisplayOptions {
   ScaleMode scale = ScaleMode::kSharp;  // how the virtual screen is scaled into the window
-  int displayIndex = 0;                 // the monitor that full screen covers (SDL's display index)
+  int displayIndex = 0;                 // the monitor that full screen covers (the window system's index)
   bool displayGiven = false;            // --display was given: a monitor that does not exist is an error
   bool windowed = false;                // start as the framed, resizable window that Alt+Enter gives
   VsyncSetting vsync = VsyncSetting::kAuto;

@@ -7,6 +7,7 @@
 #include "cli/korvel_options.h"
 #include "platform/error.h"
 #include "platform/executable_dir.h"
+#include "soft/run_diagnostics.h"
 #include "window/korvel_order.h"
 #include "shell/main_loop.h"
 #include "win32/text/win32_text.h"
@@ -56,8 +57,10 @@ int main() {
     platform::ReportGdiFaces(ReportFace);
   }
 
+  // The diagnostic switches, read here once and handed to the platform.
+  const platform::RunDiagnostics diagnostics = platform::ReadRunDiagnostics();
   // The platform's state is far too large for a small stack: it lives on the heap.
-  const auto platformState = std::make_unique<platform::Win32Platform>(options.display);
+  const auto platformState = std::make_unique<platform::Win32Platform>(options.display, diagnostics);
   platform::Win32Platform& win = *platformState;
   if (options.display.displayGiven) {
     // Whether the monitor exists is known only once the display is open: a wrong number is still a

@@ -346,6 +346,14 @@ TEST_P(WineLiveTest, SplashSceneClicksAltEnterAndTheSpaceBar) {
   EXPECT_EQ(again.y, 0);
   EXPECT_EQ(again.width, c.width);
   EXPECT_EQ(again.height, c.height);
+  // And the scene fills the monitor's picture again, to its right edge (a window drawn at its old,
+  // framed size would leave that black).
+  std::this_thread::sleep_for(500ms);
+  const platform::ViewRect rightEdge{desktop::ScreenX(viewport.dest, 636), desktop::ScreenY(viewport.dest, 100), 1,
+                                     desktop::ScreenY(viewport.dest, 400) - desktop::ScreenY(viewport.dest, 100)};
+  EXPECT_GE(desktop::NonBlack(desktop::Grab(server_->Name()), rightEdge), rightEdge.h * 9 / 10)
+      << "full screen again, but the picture does not reach its right edge";
+  SaveShot("windows-full-again-" + std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + c.text);
 
   ExpectSpaceEndsTheRun(*korvel, window);
   std::this_thread::sleep_for(300ms);
@@ -374,7 +382,7 @@ TEST_F(WineExitTest, ErrorsEndWithTheirStatusAndLine) {
   StartX(800, 600);
   StartWindowManager("openbox");
   const std::vector<ExitCase> cases = {
-      {"a missing picture", {}, {"ball3.bmp"}, 1,
+      {"a missing picture", {}, {"splash.bmp"}, 1,
        std::string("korvel: cannot load Z:/") /* the folder, then */},
       {"a bad flag", {"--bogus"}, {}, 2, "korvel: unknown option --bogus (see korvel --help)"},
       {"a bad value", {"--scale=huge"}, {}, 2, "--scale wants sharp, integer, nearest or smooth"},

@@ -116,9 +116,10 @@ void Win32Display::Connect() {
   if (monitors_.empty()) throw PlatformError("cannot open display: Windows lists no monitor");
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  // CS_DBLCLKS: the second press of a double click comes as WM_LBUTTONDBLCLK. CS_OWNDC: one device
-  // context for the window's whole life, taken once.
-  windowClass.style = CS_DBLCLKS | CS_OWNDC;
+  // CS_DBLCLKS: the second press of a double click comes as WM_LBUTTONDBLCLK. No CS_OWNDC: a device
+  // context kept from one size or style of the window to the next can be left drawing where the
+  // window was (under Wine, after full screen and back), so each presentation takes one anew.
+  windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = WindowProcedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
@@ -154,7 +155,6 @@ void Win32Display::CreateTheWindow() {
   window_ = CreateWindowExW(0, kWindowClass, kTitle, fullScreen_ ? kFullScreenStyle : kFramedStyle, m.x, m.y, m.width,
                             m.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) Raise("cannot take the display: CreateWindowExW");
-  windowDc_ = GetDC(window_);
   if (fullScreen_) {
     CoverMonitor();
   } else {
@@ -164,14 +164,34 @@ void Win32Display::CreateTheWindow() {
   SetFocus(window_);
 }
 
-void Win32Display::CoverMonitor() {
+void Win32Display::CoverMonitor(bool again) {
   // The monitor's own mode, covered by a window without a frame: Windows (and Wine) take a popup
   // window of the monitor's exact size as full screen.
   const Win32Monitor& m = Monitor();
   SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(kFullScreenStyle | WS_VISIBLE));
   SetWindowPos(window_, HWND_TOP, m.x, m.y, m.width, m.height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
   fullScreen_ = true;
-  Say("full screen: a borderless window over monitor " + m.name + " at its own mode, " + Size(m.width, m.height));
+  coveredAt_ = MonotonicNanoseconds();
+  if (!again) {
+    Say("full screen: a borderless window over monitor " + m.name + " at its own mode, " + Size(m.width, m.height));
+  }
+}
+
+void Win32Display::KeepCovering() {
+  // Under Wine a window manager's late report of the framed window's geometry can come after the
+  // window was made full screen, and Wine then takes the window back to the framed size while the
+  // X window stays full screen: the picture would be drawn into a corner of it. A full-screen
+  // window that is not the monitor's size is given the monitor's again, a few times a second at
+  // most, until the window manager has settled.
+  if (!fullScreen_ || window_ == nullptr || IsIconic(window_)) return;
+  const Win32Monitor& m = Monitor();
+  ::RECT rect{};
+  GetWindowRect(window_, &rect);
+  if (rect.left == m.x && rect.top == m.y && rect.right - rect.left == m.width && rect.bottom - rect.top == m.height) {
+    return;
+  }
+  if (MonotonicNanoseconds() - coveredAt_ < 200'000'000) return;
+  CoverMonitor(true);
 }
 
 void Win32Display::ShowFramed() {
@@ -311,9 +331,9 @@ bool Win32Display::FitClientArea() {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  buffer_ = CreateDIBSection(windowDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  buffer_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (buffer_ == nullptr || bits == nullptr) Raise("cannot flip: CreateDIBSection " + Size(w, h));
-  bufferDc_ = CreateCompatibleDC(windowDc_);
+  bufferDc_ = CreateCompatibleDC(nullptr);
   if (bufferDc_ == nullptr) Raise("cannot flip: CreateCompatibleDC");
   SelectObject(bufferDc_, buffer_);
   bufferBits_ = static_cast<std::uint32_t*>(bits);
@@ -331,13 +351,9 @@ bool Win32Display::FitClientArea() {
   return true;
 }
 
-void Win32Display::Blit(const ViewRect& area) {
+void Win32Display::Blit(HDC__* dc, const ViewRect& area) {
   if (area.w <= 0 || area.h <= 0) return;
-  BitBlt(windowDc_, area.x, area.y, area.w, area.h, bufferDc_, area.x, area.y, SRCCOPY);
-}
-
-void Win32Display::PaintAll() {
-  if (buffer_ != nullptr && hasFrame_) Blit(ViewRect{0, 0, outputWidth_, outputHeight_});
+  BitBlt(dc, area.x, area.y, area.w, area.h, bufferDc_, area.x, area.y, SRCCOPY);
 }
 
 std::optional<VirtualPoint> Win32Display::MapClientPoint(int x, int y) const {
@@ -354,13 +370,16 @@ void Win32Display::Present(const PresentedFrame& presented) {
       frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
     throw PlatformError("cannot flip: the frame's size differs from the display mode");
   }
+  KeepCovering();
   if (FitClientArea()) repaintAll_ = true;
   if (bufferBits_ != nullptr) {
     const FrameDamage& damage = presented.Damage();
+    HDC dc = GetDC(window_);
+    if (dc == nullptr) Raise("cannot flip: GetDC");
     if (repaintAll_ || damage.full) {
       scaler_.Scale(frame.pixels.data(), width_, bufferBits_, outputWidth_, viewport_.dest);
       GdiFlush();
-      Blit(ViewRect{0, 0, outputWidth_, outputHeight_});
+      Blit(dc, ViewRect{0, 0, outputWidth_, outputHeight_});
     } else {
       for (int i = 0; i < damage.count; ++i) {
         const RECT& r = damage.rects[i];
@@ -370,10 +389,11 @@ void Win32Display::Present(const PresentedFrame& presented) {
       GdiFlush();
       for (int i = 0; i < damage.count; ++i) {
         const RECT& r = damage.rects[i];
-        Blit(scaler_.OutputArea(ViewRect{r.left, r.top, r.right - r.left, r.bottom - r.top}));
+        Blit(dc, scaler_.OutputArea(ViewRect{r.left, r.top, r.right - r.left, r.bottom - r.top}));
       }
     }
     GdiFlush();
+    ReleaseDC(window_, dc);
     repaintAll_ = false;
     hasFrame_ = true;
   }
@@ -427,11 +447,15 @@ std::intptr_t Win32Display::HandleMessage(unsigned message, std::uintptr_t wPara
     case WM_ERASEBKGND:
       return 1;  // every pixel is ours to paint
     case WM_PAINT: {
-      PAINTSTRUCT paint;
-      BeginPaint(window_, &paint);
-      EndPaint(window_, &paint);
       // What was covered shows the last frame again at once; a new size waits for the next frame.
-      if (!FitClientArea()) PaintAll();
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      ::RECT client{};
+      GetClientRect(window_, &client);
+      if (dc != nullptr && hasFrame_ && client.right == outputWidth_ && client.bottom == outputHeight_) {
+        Blit(dc, ViewRect{0, 0, outputWidth_, outputHeight_});
+      }
+      EndPaint(window_, &paint);
       return 0;
     }
     case WM_SIZE:

@@ -95,12 +95,12 @@ class Win32Display final : public DisplayDevice {
 
  private:
   void CreateTheWindow();
-  void CoverMonitor();
+  void CoverMonitor(bool again = false);
+  void KeepCovering();
   void ShowFramed();
   // Brings the output buffer and viewport up to the client area's size; true when they changed.
   bool FitClientArea();
-  void PaintAll();
-  void Blit(const ViewRect& area);
+  void Blit(HDC__* dc, const ViewRect& area);
   void WaitUntil(std::int64_t deadline);
   void DecideVsync();
   void ProbeVsync(std::int64_t shown);
@@ -111,9 +111,9 @@ class Win32Display final : public DisplayDevice {
   MessageSink* sink_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
+  std::int64_t coveredAt_ = 0;    // when the window was last given the monitor's rectangle
   std::vector<Win32Monitor> monitors_;
   HWND__* window_ = nullptr;
-  HDC__* windowDc_ = nullptr;
   HDC__* bufferDc_ = nullptr;
   HBITMAP__* buffer_ = nullptr;   // the output: a top-down 32-bit DIB section of the client size
   std::uint32_t* bufferBits_ = nullptr;

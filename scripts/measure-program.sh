@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures the real program's costs on private Xvfb servers: start-up to the first splash flip, CPU
-# of the program and of the X server over 20 s of the scene, frame-start jitter, the exit after the
-# space bar, peak memory; then LoadSurfaces and the headless replay's frame rate.
+# Measures the real program's costs on private Xvfb servers: start-up to the first splash flip (on a
+# server that already has a client, as a desktop's server always has), CPU of the program and of the
+# X server over 20 s of the scene, presentations per second and, of them, those that sent a picture
+# to the X server, frame-start jitter, the exit after the space bar, peak memory; then LoadSurfaces
+# and the headless replay's frame rate.
 #
 # Usage: scripts/measure-program.sh [BUILD_DIR] [OTHER_KORVEL]
 #   BUILD_DIR     the build measured (default: build)
@@ -24,7 +26,7 @@ screens=${KORVEL_MEASURE_SCREENS:-640x480x24 1920x1080x24}
 runs=${KORVEL_MEASURE_RUNS:-3}
 wm=${KORVEL_MEASURE_WM:-}
 scene_s=${KORVEL_MEASURE_SCENE_S:-20}
-kit_need "$bin/korvel" "$bin/korvel-replay" "$bin/korvel-bench" Xvfb xdotool ${wm:+"$wm"}
+kit_need "$bin/korvel" "$bin/korvel-replay" "$bin/korvel-bench" Xvfb xdotool xprop ${wm:+"$wm"}
 [[ -z $other || -x $other ]] || { echo "measure-program: $other is not an executable" >&2; exit 2; }
 
 # For a binary that does not write KORVEL_FLIP_LOG itself (an older build): a probe preloaded into it
@@ -47,6 +49,11 @@ measure_run() {
   start_xvfb "$size"
   local xvfb_pid=$XVFB_PID
   [[ -z $wm ]] || start_window_manager "$wm"
+  # A client already connected, as on any desktop: the program's start is measured against a server
+  # that has more than one connection to serve.
+  xprop -root -spy > /dev/null 2>&1 &
+  desktop_track $!
+  sleep 0.3
   log=$dir/flips.txt
   : > "$log"
   local start flip_env
@@ -91,7 +98,7 @@ measure_run() {
     $2 == "restore" { restore = $1; next }
     { flips++; if (flips == 1) first = $1
       if (flips == 2000) splashEnd = $1
-      if ($1 >= w0 && $1 <= w1) inside++
+      if ($1 >= w0 && $1 <= w1) { inside++; if (NF >= 3) { sentKnown = 1; if ($3 > 0) sent++ } }
       if ($1 >= w0 && $1 <= w1) {
         if (last != "") { n++; gap[n] = ($1 - last) * 1000; dev[n] = gap[n] - 1000 / 60; if (dev[n] < 0) dev[n] = -dev[n]
                           if ($2 != "-" && $2 >= 0) { m++; late[m] = $2 / 1e6 } }
@@ -105,6 +112,7 @@ measure_run() {
       printf " wake_p90_ms=%s wake_p99_ms=%s", (m > 0 ? sprintf("%.3f", l90) : "-"), (m > 0 ? sprintf("%.3f", l99) : "-")
       printf " interval_p50_ms=%.3f interval_dev_p90_ms=%.3f interval_dev_p99_ms=%.3f", interval50, d90, d99
       printf " splash_s=%.3f scene_hz=%.2f", (splashEnd - first) * 2000 / 1999, (inside - 1) / (last_in - first_in)
+      printf " sent_per_s=%s", (sentKnown ? sprintf("%.2f", sent / (w1 - w0)) : "-")
       printf " space_to_exit_ms=%.1f restore_to_exit_ms=%s rss_kib=%s\n", (ended - pressed) * 1000, (restore != "" ? sprintf("%.1f", (ended - restore) * 1000) : "-"), rss
     }' "$log" > "$result"
 }
@@ -138,7 +146,7 @@ done
 
 echo
 echo "== summary: median [min, max] over $runs run(s) under Xvfb, window manager ${wm:-none}"
-fields="startup_ms cpu_pct xserver_cpu_pct wake_p90_ms wake_p99_ms interval_p50_ms interval_dev_p90_ms interval_dev_p99_ms splash_s scene_hz space_to_exit_ms restore_to_exit_ms rss_kib"
+fields="startup_ms cpu_pct xserver_cpu_pct scene_hz sent_per_s wake_p90_ms wake_p99_ms interval_p50_ms interval_dev_p90_ms interval_dev_p99_ms splash_s space_to_exit_ms restore_to_exit_ms rss_kib"
 for screen in $screens; do
   for label in ours ${other:+other}; do
     echo "$label ($( [[ $label == ours ]] && echo "$bin/korvel" || echo "$other" )), $screen:"
@@ -148,10 +156,11 @@ for screen in $screens; do
   done
 done
 cat << 'EOF'
-(startup: launch to the first splash flip; cpu: user+sys over the scene, % of one core; wake: how late
+(startup: launch to the first splash flip, an xprop client already connected to the server; cpu: user+sys over the scene, % of one core; wake: how late
  the pacing sleep returned after its deadline, the frame-start jitter; interval_dev: |flip interval -
  16.667 ms|; splash_s: the 2000 splash frames at their mean interval, flips 1 to 2000 (33.333 s at 60 Hz);
- scene_hz: flips per second over the CPU window; space_to_exit: xdotool started with the key to the
+ scene_hz: flips (presentations) per second over the CPU window; sent_per_s: of them, those that
+ sent a picture to the X server (damage not empty; "-" for a build whose flip log does not tell); space_to_exit: xdotool started with the key to the
  process ended, including xdotool's own start and the wait for the next frame's input step (up to a
  frame); restore_to_exit: from the window being given back to the process ended)
 EOF

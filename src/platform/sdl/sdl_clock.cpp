@@ -1,5 +1,7 @@
 // The system's millisecond tick count, on the monotonic clock the pacing sleeps on.
-#include "sdl/sdl_platform.h"
+#include "sdl/sdl_clock.h"
+
+#include "soft/frame_pacer.h"
 
 namespace platform {
 

@@ -343,8 +343,9 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
 
 void SdlDisplay::LogFlip() {
   // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
-  // first frame).
-  LogLine(std::to_string(lastWakeLateness_).c_str());
+  // first frame); then how many rectangles went to the window system (0: none, nothing changed).
+  const int sent = surface_ ? surface_->SentRects() : 1;
+  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str());
 }
 
 void SdlDisplay::LogLine(const char* what) {

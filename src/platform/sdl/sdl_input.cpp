@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sdl/sdl_platform.h"
+#include "sdl/sdl_input.h"
 
 namespace platform {
 

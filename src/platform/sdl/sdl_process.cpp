@@ -13,7 +13,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "sdl/sdl_platform.h"
+#include "present/flip_statistics.h"
 
 namespace platform {
 

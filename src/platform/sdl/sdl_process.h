@@ -1,6 +1,9 @@
 // The process around the SDL back-end: what it makes safe before anything else runs, and how it ends.
 #pragma once
 
+#include "platform/services.h"
+#include "sdl/sdl_display.h"
+
 namespace platform {
 
 // Call first thing in main, before any file, socket or window is opened. Standard input, output and
@@ -15,5 +18,17 @@ void PrepareProcess();
 // --version and a bad argument end before it, so they answer under any limit. Threads made after
 // it get a stack of their own size rather than the main thread's limit.
 void EnsureResourceLimits();
+
+// Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
+// closed, the standard streams flushed, then _exit(status), with no static destructors.
+class SdlTerminator final : public ProcessTerminator {
+ public:
+  SdlTerminator(SdlDisplay& display, bool flipStatistics) : display_(display), flipStatistics_(flipStatistics) {}
+  [[noreturn]] void Terminate(int status) override;
+
+ private:
+  SdlDisplay& display_;
+  bool flipStatistics_;
+};
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Uniform random numbers in [0, 1), re-seeded from the high-resolution clock.
-#include "sdl/sdl_platform.h"
+#include "sdl/sdl_random.h"
+
+#include "soft/frame_pacer.h"
 
 namespace platform {
 

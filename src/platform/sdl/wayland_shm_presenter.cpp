@@ -248,6 +248,7 @@ void WaylandShmPresenter::Paint(Buffer& buffer, const Image& frame, bool full, c
 }
 
 bool WaylandShmPresenter::Present(const Image& frame, const FrameDamage& given) {
+  sent_ = 0;
   if (!ReadEvents(0)) {
     SDL_SetError("the Wayland connection failed: %s", std::strerror(wl_display_get_error(display_)));
     return false;
@@ -345,6 +346,7 @@ bool WaylandShmPresenter::Present(const Image& frame, const FrameDamage& given) 
   } else {
     for (const ViewRect& r : pending_) announce(r);
   }
+  sent_ = pendingFull_ ? 1 : static_cast<int>(pending_.size());
   frameCallback_ = wl_surface_frame(surface_);
   frameAskedAt_ = SDL_GetTicks64();
   wl_callback_add_listener(frameCallback_, &WaylandShmListeners::kFrame, this);

@@ -47,6 +47,8 @@ class WaylandShmPresenter {
   int OutputHeight() const { return height_; }
   // How many commits were held back because the compositor had not drawn the one before.
   std::int64_t HeldBack() const { return heldBack_; }
+  // How many rectangles the last presentation announced to the compositor (0: none was committed).
+  int SentRects() const { return sent_; }
 
  private:
   struct Buffer {
@@ -107,6 +109,7 @@ class WaylandShmPresenter {
   std::vector<ViewRect> pending_;
   bool repaintAll_ = true;
   std::int64_t heldBack_ = 0;
+  int sent_ = 0;
   FrameScaler scaler_;
   FrameDifference difference_;
   Viewport viewport_;

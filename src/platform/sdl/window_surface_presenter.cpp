@@ -35,6 +35,7 @@ WindowSurfacePresenter::WindowSurfacePresenter(SDL_Window* window, ScaleMode sca
 
 bool WindowSurfacePresenter::Present(const Image& frame, const FrameDamage& given) {
   if (wayland_) return wayland_->Present(frame, given);
+  sent_ = 0;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
   if (surface != surface_ || surface->w != outputWidth_ || surface->h != outputHeight_) {
@@ -76,6 +77,7 @@ bool WindowSurfacePresenter::Present(const Image& frame, const FrameDamage& give
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   // Nothing changed: nothing is sent, and the window keeps showing the same picture.
   if (count == 0) return true;
+  sent_ = count;
   return SDL_UpdateWindowSurfaceRects(window_, rects, count) == 0;
 }
 
@@ -103,6 +105,7 @@ bool WindowSurfacePresenter::PaintAll(SDL_Surface* surface, const Image& frame, 
                       surface->pixels, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  sent_ = 1;
   return SDL_UpdateWindowSurface(window_) == 0;
 }
 

@@ -38,6 +38,9 @@ class WindowSurfacePresenter {
     if (wayland_) wayland_->RepaintAll();
   }
   // The window surface's size in pixels as last presented (0 before the first presentation).
+  // How many rectangles the last presentation sent to the window system (0: nothing changed, or the
+  // frame was held back for the compositor).
+  int SentRects() const { return wayland_ ? wayland_->SentRects() : sent_; }
   int OutputWidth() const { return wayland_ ? wayland_->OutputWidth() : outputWidth_; }
   int OutputHeight() const { return wayland_ ? wayland_->OutputHeight() : outputHeight_; }
 
@@ -50,6 +53,7 @@ class WindowSurfacePresenter {
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   bool repaintAll_ = true;
+  int sent_ = 0;
   FrameScaler scaler_;
   FrameDifference difference_;
   std::vector<std::uint32_t> staging_;  // output pixels, for a surface that is not XRGB8888

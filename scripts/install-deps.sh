@@ -8,7 +8,7 @@
 #   build  the compiler, CMake and the libraries' headers, and the fonts the picture generator
 #          letters the sign and the splash with; includes run
 #   test   GoogleTest, Google Benchmark, Xvfb and the X tools, Mesa's OpenGL, window managers
-#          (openbox, xfwm4, fluxbox, twm), weston and Xwayland for the desktop tests, the tools that
+#          (openbox, xfwm4, fluxbox, twm), weston, sway and Xwayland for the desktop tests, the tools that
 #          check what is installed and packaged (desktop-file-validate, appstreamcli, lintian,
 #          hardening-check of devscripts, dpkg-buildflags of dpkg-dev, debootstrap), /usr/bin/time
 #          (scripts/soak.sh), the font one text test needs, and emscripten, node-acorn, brotli, Node.js
@@ -24,10 +24,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 run=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libwayland-client0 libdecor-0-plugin-1-cairo
      fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue)
 build=(g++ cmake ninja-build pkg-config
-       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev)
+       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev libx11-dev)
 test=(libgtest-dev libbenchmark-dev libxrandr-dev
       xvfb xdotool x11-utils imagemagick
-      libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston xwayland
+      libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston sway xwayland
       desktop-file-utils appstream lintian devscripts dpkg-dev groff-base debootstrap fakeroot
       time fonts-noto-mono
       emscripten node-acorn brotli nodejs chromium

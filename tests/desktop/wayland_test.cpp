@@ -1,7 +1,11 @@
 // Wayland: the program on weston's X11 back-end inside Xvfb (a compositor with a seat), and under
 // weston's headless back-end, which offers no seat.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -24,7 +28,24 @@ int LinesStartingWith(const std::string& text, const std::string& prefix) {
 
 constexpr const char* kOwnBuffers = "korvel: presentation: shared-memory buffers on the window's Wayland surface";
 
-using Wayland = DesktopTest;
+class Wayland : public DesktopTest {
+ protected:
+  // To a window and back: the picture covers the output at `dest` again, clicks still reach the
+  // hotspot, and the output is named once for each size it had, not once a frame.
+  void ToggleTwiceAndExpectTheSceneAgain(ChildProcess& korvel, const platform::ViewRect& dest, const char* shot) {
+    ASSERT_TRUE(Key("alt+Return"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Key("alt+Return"));
+    std::this_thread::sleep_for(1500ms);
+    SaveShot(shot);
+    EXPECT_GT(NonBlack(Grab(server_->Name()), dest), 9L * dest.w * dest.h / 10)
+        << "the picture no longer covers the output: " << korvel.Stderr();
+    const int x = ScreenX(dest, (kHotspotLeft + kHotspotRight) / 2.0);
+    const int y = ScreenY(dest, (kHotspotTop + kHotspotBottom) / 2.0);
+    EXPECT_TRUE(ClickTaken(dest, x, y)) << "after Alt+Enter twice a click did not reach the hotspot";
+    EXPECT_LE(LinesStartingWith(korvel.Stderr(), "korvel: output "), 3) << korvel.Stderr();
+  }
+};
 
 TEST_F(Wayland, ACompositorWithoutASeatEndsTheRunWithStatusOneAndOneLine) {
   StartWeston("headless-backend.so");
@@ -50,16 +71,7 @@ TEST_F(Wayland, OnWestonTheSceneIsShownAClickReachesTheHotspotAndSpaceEndsTheRun
   const int x = ScreenX(dest, (kHotspotLeft + kHotspotRight) / 2.0);
   const int y = ScreenY(dest, (kHotspotTop + kHotspotBottom) / 2.0);
   EXPECT_TRUE(ClickTaken(dest, x, y)) << "a click through weston did not reach the hotspot";
-  // To a window and back: the picture covers the output again, clicks still reach the hotspot, and
-  // the output is named once for each size it had, not once a frame.
-  ASSERT_TRUE(Key("alt+Return"));
-  std::this_thread::sleep_for(1500ms);
-  ASSERT_TRUE(Key("alt+Return"));
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_GT(NonBlack(Grab(server_->Name()), dest), 1280L * 960 * 9 / 10) << "the picture no longer covers the output";
-  SaveShot("wayland-weston-toggled");
-  EXPECT_TRUE(ClickTaken(dest, x, y)) << "after Alt+Enter twice a click did not reach the hotspot";
-  EXPECT_LE(LinesStartingWith(korvel->Stderr(), "korvel: output "), 3) << korvel->Stderr();
+  ToggleTwiceAndExpectTheSceneAgain(*korvel, dest, "wayland-weston-toggled");
   ASSERT_TRUE(Key("space"));
   const std::optional<int> status = korvel->WaitFor(5s);
   ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";
@@ -98,6 +110,74 @@ TEST_F(Wayland, AtOutputScaleTwoTheBuffersAreDrawnAtThePixelSizeAndShownPixelFor
   const int x = ScreenX(dest, (kHotspotLeft + kHotspotRight) / 2.0);
   const int y = ScreenY(dest, (kHotspotTop + kHotspotBottom) / 2.0);
   EXPECT_TRUE(ClickTaken(dest, x, y)) << "a click at scale 2 did not reach the hotspot";
+  ASSERT_TRUE(Key("space"));
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";
+  EXPECT_EQ(*status, 0);
+}
+
+// sway on weston's place: its X11 back-end inside our Xvfb, the pixman renderer. sway refuses to run
+// as root, so as root it runs as nobody (the X server takes any local client; korvel, as root, can
+// reach the socket in nobody's runtime directory).
+class WaylandOnSway : public Wayland {
+ protected:
+  // Sets `socket` to the name of sway's socket in runtime_, or leaves it empty (the test is then
+  // skipped or failed).
+  void StartSway(int width, int height, std::string& socket) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/sway")) {
+      GTEST_SKIP() << "these tests need sway (package sway)";
+    }
+    const bool root = geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "sway refuses root, and setpriv is missing";
+    runtime_ = (fs::path(scratch_.Path()) / "sway-runtime").string();
+    fs::create_directories(runtime_);
+    chmod(runtime_.c_str(), 0700);
+    const std::string config = scratch_.Path() + "/sway.conf";
+    std::ofstream(config) << "output * resolution " << width << "x" << height << "\n";
+    chmod(config.c_str(), 0644);
+    chmod(scratch_.Path().c_str(), 0755);
+    std::vector<std::string> args{"-c", config};
+    std::string program = "sway";
+    if (root) {
+      if (chown(runtime_.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot give the runtime directory to nobody";
+      args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "sway"});
+      program = "setpriv";
+    }
+    std::map<std::string, std::string> set{{"XDG_RUNTIME_DIR", runtime_}, {"DISPLAY", server_->Name()},
+                                           {"WLR_BACKENDS", "x11"}, {"WLR_RENDERER", "pixman"},
+                                           {"WLR_X11_OUTPUTS", "1"}};
+    auto sway = std::make_unique<ChildProcess>(program, set, std::vector<std::string>{"WAYLAND_DISPLAY", "SWAYSOCK"},
+                                               scratch_.Path(), args);
+    if (!sway->Started()) GTEST_SKIP() << "sway would not start";
+    for (const auto deadline = Clock::now() + 15s; socket.empty() && Clock::now() < deadline && sway->Running();) {
+      for (const auto& entry : fs::directory_iterator(runtime_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos) socket = name;
+      }
+      if (socket.empty()) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(socket.empty()) << "sway did not come up: " << sway->Stderr();
+    std::this_thread::sleep_for(500ms);
+    helpers_.push_back(std::move(sway));
+  }
+};
+
+TEST_F(WaylandOnSway, AltEnterTwiceLeavesThePictureCoveringTheOutputAndClicksTaken) {
+  StartX(1280, 1024);
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::string socket;
+  StartSway(1280, 960, socket);
+  if (IsSkipped() || socket.empty()) return;
+  auto korvel = LaunchOnWayland({"--verbose"}, {{"WAYLAND_DISPLAY", socket}});
+  const platform::ViewRect dest{0, 0, 1280, 960};
+  WaitForScene(*korvel, dest);
+  if (HasFatalFailure()) return;
+  const std::string err = korvel->Stderr();
+  EXPECT_NE(err.find(kOwnBuffers), std::string::npos) << err;
+  // The keys go to sway's window, which passes them to its focused client.
+  ASSERT_TRUE(Xdotool(server_->Name(), {"mousemove", "640", "100"}, scratch_.Path()));
+  ToggleTwiceAndExpectTheSceneAgain(*korvel, dest, "wayland-sway-toggled");
   ASSERT_TRUE(Key("space"));
   const std::optional<int> status = korvel->WaitFor(5s);
   ASSERT_TRUE(status.has_value()) << "the space bar did not end the run";

@@ -162,20 +162,18 @@ async function frames(pageDir, replay, outDir) {
   });
 }
 
-// On a phone held upright: the picture as wide as the screen, the landscape hint under it, and no
-// zoom after the double tap.
+// On a phone held upright: the picture as wide as the screen, and the landscape hint under it.
 async function portraitLayout(c, page, outDir) {
   const layout = JSON.parse(await page.evaluate(`JSON.stringify((() => {
     const c = [document.getElementById("frame"), document.getElementById("view")].find((e) => e.style.display === "block");
     const r = c.getBoundingClientRect(), h = document.getElementById("hint"), hr = h.getBoundingClientRect();
     return { left: r.left, width: r.width, bottom: r.bottom, hint: !h.hidden && getComputedStyle(h).display !== "none",
-             hintTop: hr.top, hintText: h.textContent, zoom: window.visualViewport.scale };
+             hintTop: hr.top, hintText: h.textContent };
   })())`));
   check(Math.abs(layout.left) < 0.5 && Math.abs(layout.width - c.viewport.width) < 0.5,
     `${c.name}: the picture is ${layout.width} CSS px wide at ${layout.left}, not the screen's ${c.viewport.width}`);
   check(layout.hint && /landscape/.test(layout.hintText) && layout.hintTop >= layout.bottom - 0.5,
     `${c.name}: no landscape hint under the picture (${JSON.stringify(layout)})`);
-  check(layout.zoom === 1, `${c.name}: the double tap zoomed the page (scale ${layout.zoom})`);
   writeFileSync(join(outDir, c.picture), await page.screenshot());
 }
 

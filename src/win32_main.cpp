@@ -10,6 +10,7 @@
 #include "soft/run_diagnostics.h"
 #include "window/korvel_order.h"
 #include "shell/main_loop.h"
+#include "win32/ddraw_mirror.h"
 #include "win32/text/win32_text.h"
 #include "win32/win32_platform.h"
 
@@ -48,6 +49,17 @@ int main() {
          textSource = *source;
          return std::string();
        }});
+  bool useDirectDraw = false;
+  program.options.push_back(
+      {"--renderer", "NAME",
+       "Who composes the frames: ours (default), korvel's own compositor; ddraw,\n"
+       "DirectDraw 7 itself, on DirectDraw surfaces with source colour keys and\n"
+       "stretching blits, each frame compared with ours (one line at the end).",
+       [&useDirectDraw](const std::string& value) {
+         if (value != "ours" && value != "ddraw") return "--renderer wants ours or ddraw, not \"" + value + "\"";
+         useDirectDraw = value == "ddraw";
+         return std::string();
+       }});
   const std::vector<std::string> args = platform::Utf8Arguments();
   const std::span<const std::string> rest = args.empty() ? std::span<const std::string>() : std::span(args).subspan(1);
   if (auto status = cli::Finish(program, cli::Parse(program, rest))) return Early(*status);
@@ -82,6 +94,20 @@ int main() {
   } catch (const platform::PlatformError& error) {
     std::cerr << "korvel: " << error.what() << '\n';
     win.terminator.Terminate(1);
+  }
+  std::unique_ptr<platform::DirectDrawMirror> mirror;
+  if (useDirectDraw) {
+    try {
+      mirror = std::make_unique<platform::DirectDrawMirror>(nullptr);
+    } catch (const platform::PlatformError& error) {
+      std::cerr << "korvel: " << error.what() << '\n';
+      win.terminator.Terminate(1);
+    }
+    win.SetObserver(mirror.get());
+    win.display.ShowFramesOf(mirror.get());
+    win.terminator.atEnd = [&mirror] {
+      std::cerr << "korvel: " << platform::FormatMirrorComparison(mirror->Comparison()) << '\n';
+    };
   }
   Korvel_Order order(win.services(), appDir);
   Load(order);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "desktop/desktop_fixture.h"
@@ -406,6 +408,43 @@ TEST_F(WineExitTest, ErrorsEndWithTheirStatusAndLine) {
     }
     EXPECT_FALSE(x_->AnyWindowTitled("Korvel")) << "a window was left behind";
   }
+}
+
+// --renderer=ddraw: DirectDraw 7 composes every frame on surfaces of its own, shown in the window and
+// compared with our compositor's. They agree everywhere but where a blit stretches (the ball at its
+// layer's size), where the two pick their source pixels differently.
+class WineDirectDrawTest : public WineLiveTest {};
+
+TEST_F(WineDirectDrawTest, FramesEqualOursOutsideTheStretchingBlits) {
+  StartX(640, 480);
+  StartWindowManager("openbox");
+  const fs::path folder = CopyBuild(scratch_.Path());
+  auto korvel = LaunchExe(folder / "korvel.exe", {"--renderer=ddraw", "--text=packed"});
+  const unsigned long window = WaitForKorvel(*korvel);
+  const platform::Viewport viewport = platform::FitViewport(640, 480, 640, 480, platform::ScaleMode::kSharp);
+  WaitForScene(*korvel, viewport.dest);
+  SaveShot("windows-ddraw-scene-640x480");
+  std::this_thread::sleep_for(2s);
+  // Away from the window's centre first: xdotool's synchronous move there waits for ever when the
+  // pointer is there already, as it is on a fresh Xvfb.
+  ASSERT_TRUE(desktop::Xdotool(server_->Name(), {"mousemove", "10", "10"}, scratch_.Path()));
+  ExpectSpaceEndsTheRun(*korvel, window);
+
+  const std::string err = korvel->Stderr();
+  long long frames = -1, identical = -1, differing = -1, outside = -1;
+  const std::size_t at = err.find("korvel: ddraw: ");
+  ASSERT_NE(at, std::string::npos) << err;
+  ASSERT_EQ(std::sscanf(err.c_str() + at,
+                        "korvel: ddraw: %lld frames compared with our compositor, %lld identical, %lld pixels "
+                        "differing in all, %lld of them outside the stretching blits",
+                        &frames, &identical, &differing, &outside),
+            4)
+      << err;
+  std::cout << err.substr(at, err.find('\n', at) - at) << '\n';
+  // The splash's 2000 frames and the scene's first ones.
+  EXPECT_GT(frames, 2000) << err;
+  EXPECT_GE(identical, 2000) << err;
+  EXPECT_EQ(outside, 0) << err;
 }
 
 }  // namespace

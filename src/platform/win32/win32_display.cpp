@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "win32/ddraw_mirror.h"
 #include "win32/wide_path.h"
 #include "win32/win32_platform.h"
 
@@ -365,7 +366,10 @@ std::optional<VirtualPoint> Win32Display::MapClientPoint(int x, int y) const {
 
 void Win32Display::Present(const PresentedFrame& presented) {
   if (width_ == 0 || window_ == nullptr) throw PlatformError("cannot flip: no display mode is set");
-  const Image& frame = presented.Pixels();
+  const Image* composed = mirror_ != nullptr ? mirror_->ComposedBackBuffer() : nullptr;
+  const Image& frame = composed != nullptr ? *composed : presented.Pixels();
+  // DirectDraw's frames come with no damage of their own: each is shown whole.
+  if (composed != nullptr) repaintAll_ = true;
   if (frame.width != width_ || frame.height != height_ ||
       frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
     throw PlatformError("cannot flip: the frame's size differs from the display mode");

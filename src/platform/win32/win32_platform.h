@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -45,6 +46,8 @@ std::vector<Win32Monitor> ListMonitors();
 // The line refusing --display=`asked` when it names none of `monitors`, listing those there are.
 std::string MonitorRefusal(int asked, const std::vector<Win32Monitor>& monitors);
 
+class DirectDrawMirror;
+
 // Receives the window's messages before the window's own handling; the input source.
 class MessageSink {
  public:
@@ -77,6 +80,8 @@ class Win32Display final : public DisplayDevice {
   // Once connected: the line refusing a --display that names no monitor, or nothing.
   std::optional<std::string> MonitorProblem() const;
   void SetMessageSink(MessageSink* sink) { sink_ = sink; }
+  // Shows the frames DirectDraw composes (--renderer=ddraw) instead of our compositor's.
+  void ShowFramesOf(DirectDrawMirror* mirror) { mirror_ = mirror; }
   bool Connected() const { return connected_; }
   HWND__* Handle() const { return window_; }
   // Switches between the full-screen window and the framed one.
@@ -109,6 +114,7 @@ class Win32Display final : public DisplayDevice {
 
   Win32DisplayOptions options_;
   MessageSink* sink_ = nullptr;
+  DirectDrawMirror* mirror_ = nullptr;
   bool connected_ = false;
   bool fullScreen_ = true;
   std::int64_t coveredAt_ = 0;    // when the window was last given the monitor's rectangle
@@ -192,6 +198,9 @@ class Win32Terminator final : public ProcessTerminator {
   Win32Terminator(Win32Display& display, bool flipStatistics) : display_(display), flipStatistics_(flipStatistics) {}
   [[noreturn]] void Terminate(int status) override;
 
+  // Run first thing at the end (a report on standard error); may be empty.
+  std::function<void()> atEnd;
+
  private:
   Win32Display& display_;
   bool flipStatistics_;
@@ -205,6 +214,7 @@ class Win32Platform {
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   Platform& services() { return platform_; }
+  void SetObserver(DrawObserver* observer) { platform_.observer = observer; }
 
   Win32Clock clock;
   Win32Random random;

@@ -92,6 +92,16 @@ float Win32Random::Rnd() {
 }
 
 void Win32Terminator::Terminate(int status) {
+  if (atEnd) {
+    // Once: a report that fails and ends the run again must not come back here.
+    const std::function<void()> report = std::move(atEnd);
+    atEnd = nullptr;
+    try {
+      report();
+    } catch (const std::exception& error) {
+      std::cerr << "korvel: " << error.what() << '\n';
+    }
+  }
   // One line with the number of flips, their rate and the spread of the flip intervals.
   if (flipStatistics_) {
     std::cerr << FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks()) << '\n';

@@ -72,6 +72,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def respond(self, body):
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
+        if "\0" in path:
+            return self.fail(404, "Not Found")
         if path.endswith("/"):
             path += "index.html"
         file = os.path.realpath(os.path.join(root, path.lstrip("/")))

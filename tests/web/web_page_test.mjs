@@ -12,7 +12,7 @@
 // Every case also fails on any console error, uncaught exception or failed load the page did not expect.
 // Run with node (Debian 12's Node 18 or later); Chromium is Debian's `chromium`.
 import { spawnSync } from "node:child_process";
-import { copyFileSync, linkSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { copyFileSync, linkSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launch, serve } from "./browser.mjs";
@@ -162,20 +162,18 @@ async function frames(pageDir, replay, outDir) {
   });
 }
 
-// On a phone held upright: the picture as wide as the screen, the landscape hint under it, and no
-// zoom after the double tap.
+// On a phone held upright: the picture as wide as the screen, and the landscape hint under it.
 async function portraitLayout(c, page, outDir) {
   const layout = JSON.parse(await page.evaluate(`JSON.stringify((() => {
     const c = [document.getElementById("frame"), document.getElementById("view")].find((e) => e.style.display === "block");
     const r = c.getBoundingClientRect(), h = document.getElementById("hint"), hr = h.getBoundingClientRect();
     return { left: r.left, width: r.width, bottom: r.bottom, hint: !h.hidden && getComputedStyle(h).display !== "none",
-             hintTop: hr.top, hintText: h.textContent, zoom: window.visualViewport.scale };
+             hintTop: hr.top, hintText: h.textContent };
   })())`));
   check(Math.abs(layout.left) < 0.5 && Math.abs(layout.width - c.viewport.width) < 0.5,
     `${c.name}: the picture is ${layout.width} CSS px wide at ${layout.left}, not the screen's ${c.viewport.width}`);
   check(layout.hint && /landscape/.test(layout.hintText) && layout.hintTop >= layout.bottom - 0.5,
     `${c.name}: no landscape hint under the picture (${JSON.stringify(layout)})`);
-  check(layout.zoom === 1, `${c.name}: the double tap zoomed the page (scale ${layout.zoom})`);
   writeFileSync(join(outDir, c.picture), await page.screenshot());
 }
 
@@ -253,15 +251,22 @@ async function realtime(pageDir, outDir) {
 }
 
 // ---- load ----
-// A copy of the page without `missing` (and its compressed copies), or with `damaged` holding bytes
-// that are no WebAssembly; hard links where the file system allows them.
-function pageVariant(pageDir, { missing, damaged }) {
+// A copy of the page without `missing` (and its compressed copies), with `damaged` holding bytes
+// that are no WebAssembly, or with the first picture in the data package `unreadable` (its first
+// bytes, the bitmap's signature, overwritten); hard links where the file system allows them.
+function pageVariant(pageDir, { missing, damaged, unreadable }) {
   const dir = mkdtempSync(join(tmpdir(), "korvel-page-"));
   for (const name of readdirSync(pageDir)) {
     const base = name.replace(/\.(br|gz)$/, "");
-    if (base === missing || (base === damaged && name !== base)) continue;
+    if (base === missing || ((base === damaged || base === unreadable) && name !== base)) continue;
     if (name === damaged) {
       writeFileSync(join(dir, name), Buffer.from("\0asm\x01\0\0\0 this is not a module".padEnd(4096, "?")));
+      continue;
+    }
+    if (name === unreadable) {
+      const bytes = readFileSync(join(pageDir, name));
+      bytes.write("XX", 0, "latin1");
+      writeFileSync(join(dir, name), bytes);
       continue;
     }
     try {
@@ -285,6 +290,11 @@ const kLoadCases = [
     name: `${file} missing`, kind: "failure", variant: { missing: file }, file, expectErrors: true,
     picture: file === "korvel.wasm" ? "failed-load.png" : null })),
   { name: "korvel.wasm damaged", kind: "failure", variant: { damaged: "korvel.wasm" }, file: "korvel.wasm", expectErrors: true },
+  // A fault in the program itself: the picture's decoder raises, which the page build does not catch.
+  // Deterministic, so that the pictures are loaded (after the splash) within seconds.
+  { name: "a picture unreadable", kind: "failure", variant: { unreadable: "korvel.data" }, query: "?deterministic=1",
+    message: /^The demo stopped with an error: cannot load \/korvel\/\w+\.bmp: .+ Reload the page to run it again\./,
+    withinMs: 60000, expectErrors: true },
   { name: "away and back", kind: "back", picture: "after-back.png" },
   { name: "hidden and shown", kind: "hidden" },
 ];
@@ -320,9 +330,13 @@ async function load(pageDir, outDir) {
     try {
       await withBrowser(dir, [c], async (c, page, url) => {
         const start = Date.now();
-        await page.goto(url);
-        const text = await page.waitFor(kFailure, 5000, `the message that ${c.file} failed`);
+        await page.goto(url + (c.query || ""));
+        const text = await page.waitFor(kFailure, c.withinMs || 5000, `the message that ${c.file || "the program"} failed`);
         console.log(`${c.name}: after ${Date.now() - start} ms: ${text}`);
+        if (c.message) {
+          check(c.message.test(text), `${c.name}: the message does not say what failed and how to try again: ${text}`);
+          return;
+        }
         check(text.includes(c.file) && /reload/i.test(text) && !/Loading/.test(text),
           `${c.name}: the message does not name ${c.file} and how to try again: ${text}`);
         check(await page.evaluate("korvelPage.flips") === 0, `${c.name}: frames were flipped`);

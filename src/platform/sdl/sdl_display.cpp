@@ -335,7 +335,9 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
   } else {
     const std::int64_t deadline = pacer_.NextDeadline(shown);
     SleepUntil(deadline);
-    lastWakeLateness_ = MonotonicNanoseconds() - deadline;
+    const std::int64_t woke = MonotonicNanoseconds();
+    pacer_.Woke(woke);
+    lastWakeLateness_ = woke - deadline;
   }
   lastShown_ = shown;
   if (pump_ != nullptr) pump_->Pump();

@@ -17,6 +17,13 @@ std::int64_t FramePacer::TickAtOrBefore(std::int64_t now) const {
   return tick;
 }
 
+void FramePacer::Woke(std::int64_t now) {
+  if (!anchored_ || now <= DeadlineOf(tick_ + 1)) return;
+  const std::int64_t slot = TickAtOrBefore(now);
+  missedTicks_ += slot - tick_;
+  tick_ = slot;
+}
+
 std::int64_t FramePacer::NextDeadline(std::int64_t now) {
   if (!anchored_) {
     anchored_ = true;

@@ -26,6 +26,10 @@ class FramePacer {
   // (it was shown after the tick that ends its slot), so that the next frame starts at once. The
   // first call anchors the grid at `now`.
   std::int64_t NextDeadline(std::int64_t now);
+  // The sleep to the deadline returned at `now`. A wake after the next tick (the process was
+  // stopped, or starved) puts the frame in the slot it really starts in, so that it is not taken as
+  // late when shown, which would start yet another frame at once.
+  void Woke(std::int64_t now);
 
   // How many ticks were skipped because frames were shown after them.
   std::int64_t MissedTicks() const { return missedTicks_; }

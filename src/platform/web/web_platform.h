@@ -1,5 +1,6 @@
-// The browser back-end: the frame on a canvas, 60 Hz pacing on the page's timers, mouse and keys from
-// the page, the page's clock; or, in deterministic mode, the headless clock and seeded random source.
+// The browser back-end: the frame on a canvas, frames on the display's clock (or 60 Hz deadlines on the
+// page's timers), mouse, touch and keys from the page, the page's clock; or, in deterministic mode, the
+// headless clock and seeded random source.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,9 @@ class WebInput final : public InputSource {
 };
 
 // The virtual screen on the page's canvas. Each presentation converts the frame's damage to RGBA,
-// puts the whole frame on the canvas in one copy, then waits for the next 60 Hz deadline (real
-// time) or advances the virtual clock by a frame (deterministic), and takes the page's input.
+// puts the whole frame on the canvas in one copy, then waits for the next tick (real time: the
+// display's next frame, the one nearest the next 60 Hz deadline, or that deadline; web_pacing.h) or
+// advances the virtual clock by a frame (deterministic), and takes the page's input.
 class WebDisplay final : public DisplayDevice {
  public:
   WebDisplay(WebInput& input, const WebOptions& options, HeadlessClock* virtualClock)

@@ -53,10 +53,12 @@ TEST(FramePacer, WaitsForTheNextTickOrStartsAtOnceKeepingThePhase) {
 // `frameTime` later.
 class FakeLoop {
  public:
-  std::vector<std::int64_t> Run(std::int64_t frameTime, int frames) {
+  // `stopped` is added to the first sleep: the process stopped while it waited.
+  std::vector<std::int64_t> Run(std::int64_t frameTime, int frames, std::int64_t stopped = 0) {
     std::vector<std::int64_t> starts;
     for (int i = 0; i < frames; ++i) {
-      now_ = std::max(now_, deadline_);
+      now_ = std::max(now_, deadline_) + (i == 0 ? stopped : 0);
+      pacer_.Woke(now_);
       starts.push_back(now_);
       now_ += frameTime;
       deadline_ = pacer_.NextDeadline(now_);
@@ -104,18 +106,28 @@ TEST(FramePacer, TheRateIsTheLowerOfTheTickAndTheFrameTime) {
 }
 
 TEST(FramePacer, NeverBurstsAfterAStop) {
-  // A stall of five seconds (SIGSTOP then SIGCONT, say) gives one frame at once, then the grid: no
-  // slot of it ever starts two frames, and the frames missed are not made up.
-  FakeLoop loop;
-  loop.Run(3 * kMs, 10);
-  const std::int64_t resumed = loop.Run(5003 * kMs, 1)[0] + 5003 * kMs;
-  const std::vector<std::int64_t> starts = loop.Run(3 * kMs, 60);
-  EXPECT_EQ(starts[0], resumed);
-  for (std::size_t i = 1; i < starts.size(); ++i) {
-    EXPECT_TRUE(OnTheGrid(starts[i], kStart)) << i;
-    EXPECT_GT(SlotOf(starts[i], kStart), SlotOf(starts[i - 1], kStart)) << i;
+  // A stop of five seconds (SIGSTOP then SIGCONT, or a stall), while a frame is drawn or while the
+  // pacer waits, gives one frame as soon as the process runs again, then the grid: no slot ever
+  // starts two frames, and the frames missed are not made up.
+  for (const bool whileWaiting : {false, true}) {
+    SCOPED_TRACE(whileWaiting ? "stopped while waiting" : "stopped while drawing");
+    FakeLoop loop;
+    loop.Run(3 * kMs, 10);
+    const std::int64_t stop = 5000 * kMs;
+    std::vector<std::int64_t> starts = whileWaiting ? loop.Run(3 * kMs, 1, stop) : loop.Run(stop + 3 * kMs, 1);
+    const std::int64_t stoppedFrame = starts[0];
+    const std::vector<std::int64_t> after = loop.Run(3 * kMs, 60);
+    starts.insert(starts.end(), after.begin(), after.end());
+    // The first frame after the stop: the one whose sleep the stop lengthened, or the one after the
+    // frame it lengthened, at once.
+    EXPECT_EQ(starts[whileWaiting ? 0 : 1], whileWaiting ? stoppedFrame : stoppedFrame + stop + 3 * kMs);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      EXPECT_GT(SlotOf(starts[i], kStart), SlotOf(starts[i - 1], kStart)) << i;
+      if (i >= 2) EXPECT_TRUE(OnTheGrid(starts[i], kStart)) << i;
+    }
+    // The empty slots: the 300 the stop spans, less the one the lengthened frame started in.
+    EXPECT_EQ(loop.Pacer().MissedTicks(), whileWaiting ? 300 : 299);
   }
-  EXPECT_EQ(loop.Pacer().MissedTicks(), 299);
 }
 
 TEST(FramePacer, AnHourOfFramesDoesNotDrift) {

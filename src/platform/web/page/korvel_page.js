@@ -177,16 +177,24 @@
   Promise.all([wasm, data, program]).catch((error) => fail(error instanceof LoadError ? error.message : runFailure(error.message)));
   showProgress();
 
-  // ---- The display's frame ticks, measured while the page loads. ----
+  // ---- The display's frame ticks: measured from the start, and all along, over the last second. ----
+  // A display that changes its rate (a browser that holds frames to 30 a second to save power, a
+  // window moved to another monitor) changes the program's frame clock within a second or so.
   const tickIntervals = [];
   const kTickSamples = 60;
-  let lastTick = null;
+  let lastTick = null, measured = 0, median = 0;
   function measureTick(time) {
-    if (lastTick !== null) tickIntervals.push(time - lastTick);
+    if (lastTick !== null) {
+      tickIntervals.push(time - lastTick);
+      if (tickIntervals.length > kTickSamples) tickIntervals.shift();
+      ++measured;
+      median = 0;
+    }
     lastTick = time;
-    if (tickIntervals.length < kTickSamples) requestAnimationFrame(measureTick);
+    requestAnimationFrame(measureTick);
   }
   requestAnimationFrame(measureTick);
+  // The gap while the page was hidden is no interval of the display's.
   document.addEventListener("visibilitychange", () => { lastTick = null; });
 
   // ---- Input. ----
@@ -343,9 +351,9 @@
 
     // The median interval between the display's frames in milliseconds, 0 until it is measured.
     tickInterval() {
-      if (tickIntervals.length < kTickSamples) return 0;
-      const sorted = tickIntervals.slice().sort((a, b) => a - b);
-      return sorted[sorted.length >> 1];
+      if (measured < kTickSamples) return 0;
+      if (median === 0) median = tickIntervals.slice().sort((a, b) => a - b)[tickIntervals.length >> 1];
+      return median;
     },
     // Resolves at the display's next frame, with its time; a hidden page has none until it shows again.
     nextTick() { return new Promise((resolve) => requestAnimationFrame(resolve)); },

@@ -1,6 +1,6 @@
 // The fall-backs, one row each: a screen whose window surface cannot be made, a broken OpenGL driver,
-// an 8-bit screen where nothing can draw, a window destroyed by another client. Each says what it did
-// in one --verbose line, and none ends in Xlib's error report.
+// an 8-bit screen where nothing can draw, a window destroyed by another client, a --display on another
+// X screen. Each says what it did in one line, and none ends in Xlib's error report.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop_fixture.h"
 
@@ -26,6 +27,7 @@ struct Case {
   const char* depth;  // of the X screen
   std::map<std::string, std::string> env;
   bool closeFromOutside;  // another client destroys the window while it runs
+  std::vector<std::string> args;  // korvel's, beside --verbose
   const char* line;       // said on standard error
   int status;             // -1: still running (and drawing) when it is ended here
   const char* name;
@@ -35,27 +37,35 @@ class Fallbacks : public DesktopTest, public ::testing::WithParamInterface<Case>
 
 const Case kCases[] = {
     {"a 30-bit screen: SDL's renderer in place of the window surface", "30", {}, false,
-     "korvel: fall-back: the window surface cannot be made (Unknown window pixel format): renderer ", -1,
+     {}, "korvel: fall-back: the window surface cannot be made (Unknown window pixel format): renderer ", -1,
      "thirty_bit"},
     {"a broken OpenGL driver: a plain window and the window surface", "24",
-     {{"LIBGL_DRIVERS_PATH", "/nonexistent"}, {"SDL_RENDER_DRIVER", "opengl"}}, false,
+     {{"LIBGL_DRIVERS_PATH", "/nonexistent"}, {"SDL_RENDER_DRIVER", "opengl"}}, false, {},
      "korvel: fall-back: OpenGL's set-up failed with ", -1, "broken_opengl"},
-    {"an 8-bit screen: nothing can draw there, one line and status 1", "8", {}, false,
+    {"an 8-bit screen: nothing can draw there, one line and status 1", "8", {}, false, {},
      "korvel: cannot flip: Unknown window pixel format; and no renderer can be made either", 1,
      "eight_bit"},
-    {"the window destroyed by another client: a close request", "24", {}, true,
+    {"the window destroyed by another client: a close request", "24", {}, true, {},
      "korvel: the window was destroyed by another client: taken as a close request", 0,
      "closed_from_outside"},
+    {"--display naming a monitor of a second X screen: refused with the list, status 2", "24+", {}, false,
+     {"--display=1"}, "korvel: --display=1 names a monitor of another X screen", 2, "second_x_screen"},
 };
 
 TEST_P(Fallbacks, EachSaysItselfInOneLineAndTheRunGoesOnOrEndsPlainly) {
   const Case& c = GetParam();
-  StartX(1280, 1024, {"-screen", "0", std::string("1280x1024x") + c.depth});
+  // "24+": a second X screen beside the first.
+  const std::string depth = std::string(c.depth).substr(0, 2);
+  std::vector<std::string> screens{"-screen", "0", "1280x1024x" + depth};
+  if (std::string(c.depth).back() == '+') screens.insert(screens.end(), {"-screen", "1", "800x600x24"});
+  StartX(1280, 1024, screens);
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string flips = scratch_.Path() + "/flips";
   std::map<std::string, std::string> env = c.env;
   env["KORVEL_FLIP_LOG"] = flips;
-  auto korvel = Launch({"--verbose"}, env);
+  std::vector<std::string> args{"--verbose"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  auto korvel = Launch(args, env);
   if (c.closeFromOutside) {
     WaitForKorvel(*korvel);
     std::this_thread::sleep_for(1s);

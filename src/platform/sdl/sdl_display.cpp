@@ -22,6 +22,7 @@
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
 #include "sdl/x11_errors.h"
+#include "sdl/x11_probe.h"
 #include "text/font_match.h"
 
 namespace platform {
@@ -77,7 +78,6 @@ void SdlDisplay::Say(const std::string& line) const {
 std::optional<std::string> SdlDisplay::MonitorProblem() const {
   if (!connected_) return std::nullopt;
   const int count = SDL_GetNumVideoDisplays();
-  if (options_.displayIndex >= 0 && options_.displayIndex < count) return std::nullopt;
   std::vector<MonitorInfo> monitors;
   for (int i = 0; i < count; ++i) {
     SDL_Rect bounds{0, 0, 0, 0};
@@ -85,7 +85,21 @@ std::optional<std::string> SdlDisplay::MonitorProblem() const {
     const char* name = SDL_GetDisplayName(i);
     monitors.push_back({name != nullptr ? name : "", bounds.x, bounds.y, bounds.w, bounds.h});
   }
-  return MonitorRefusal(options_.displayIndex, monitors);
+  const int asked = options_.displayIndex;
+  if (asked < 0 || asked >= count) return MonitorRefusal(asked, monitors);
+  // On an X server with several X screens SDL lists the other screens' monitors too, each screen's
+  // from 0,0, over the first screen's; a window would still show on DISPLAY's screen. A monitor
+  // that overlaps one listed before it is such a one (monitors of one screen lie side by side).
+  if (OnX11() && X11ScreenCount() > 1) {
+    const MonitorInfo& m = monitors[static_cast<std::size_t>(asked)];
+    for (int i = 0; i < asked; ++i) {
+      const MonitorInfo& o = monitors[static_cast<std::size_t>(i)];
+      if (m.x < o.x + o.width && o.x < m.x + m.width && m.y < o.y + o.height && o.y < m.y + m.height) {
+        return OtherScreenRefusal(asked, monitors);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 void SdlDisplay::Connect() {

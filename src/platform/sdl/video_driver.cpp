@@ -102,10 +102,11 @@ std::string Quoted(const std::string& name) {
 
 }  // namespace
 
-std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) {
-  std::string line = "--display=" + std::to_string(asked) + " names no monitor; ";
-  if (monitors.empty()) return line + "the window system lists none";
-  line += monitors.size() == 1 ? "there is one: " : "there are " + std::to_string(monitors.size()) + ": ";
+namespace {
+
+// "there are 2: 0 "screen" 1280x1024+0+0, 1 ..."
+std::string MonitorList(const std::vector<MonitorInfo>& monitors) {
+  std::string line = monitors.size() == 1 ? "there is one: " : "there are " + std::to_string(monitors.size()) + ": ";
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const MonitorInfo& m = monitors[i];
     if (i > 0) line += ", ";
@@ -113,6 +114,21 @@ std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) 
             "+" + std::to_string(m.x) + "+" + std::to_string(m.y);
   }
   return line;
+}
+
+}  // namespace
+
+std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors) {
+  const std::string line = "--display=" + std::to_string(asked) + " names no monitor; ";
+  if (monitors.empty()) return line + "the window system lists none";
+  return line + MonitorList(monitors);
+}
+
+std::string OtherScreenRefusal(int asked, const std::vector<MonitorInfo>& monitors) {
+  return "--display=" + std::to_string(asked) +
+         " names a monitor of another X screen, where the window cannot be shown (run with DISPLAY naming "
+         "that screen, :N.1 say); " +
+         MonitorList(monitors);
 }
 
 }  // namespace platform

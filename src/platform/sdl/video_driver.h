@@ -50,5 +50,8 @@ struct MonitorInfo {
 
 // The one line for a --display that names no monitor: the number asked for and every monitor there is.
 std::string MonitorRefusal(int asked, const std::vector<MonitorInfo>& monitors);
+// The one line for a --display that names a monitor of another X screen than DISPLAY's, which the
+// window cannot be shown on: the number asked for, every monitor, and what to do instead.
+std::string OtherScreenRefusal(int asked, const std::vector<MonitorInfo>& monitors);
 
 }  // namespace platform

@@ -33,6 +33,8 @@ struct Xcb {
                                                          xcb_generic_error_t**);
   using PropertyValue = void* (*)(const xcb_get_property_reply_t*);
   using PropertyValueLength = int (*)(const xcb_get_property_reply_t*);
+  using GetSetup = const xcb_setup_t* (*)(xcb_connection_t*);
+  using RootsLength = int (*)(const xcb_setup_t*);
 
   Xcb() {
     library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -43,7 +45,8 @@ struct Xcb {
          Find(queryExtensionReply, "xcb_query_extension_reply") && Find(internAtom, "xcb_intern_atom") &&
          Find(internAtomReply, "xcb_intern_atom_reply") && Find(getProperty, "xcb_get_property") &&
          Find(getPropertyReply, "xcb_get_property_reply") && Find(propertyValue, "xcb_get_property_value") &&
-         Find(propertyValueLength, "xcb_get_property_value_length");
+         Find(propertyValueLength, "xcb_get_property_value_length") && Find(getSetup, "xcb_get_setup") &&
+         Find(rootsLength, "xcb_setup_roots_length");
   }
   ~Xcb() {
     if (library != nullptr) dlclose(library);
@@ -85,9 +88,24 @@ struct Xcb {
   GetPropertyReply getPropertyReply = nullptr;
   PropertyValue propertyValue = nullptr;
   PropertyValueLength propertyValueLength = nullptr;
+  GetSetup getSetup = nullptr;
+  RootsLength rootsLength = nullptr;
 };
 
 }  // namespace
+
+int X11ScreenCount() {
+  const Xcb xcb;
+  if (!xcb.ok) return 1;
+  xcb_connection_t* connection = xcb.connect(nullptr, nullptr);
+  if (connection == nullptr) return 1;
+  int count = 1;
+  if (xcb.hasError(connection) == 0) {
+    if (const xcb_setup_t* setup = xcb.getSetup(connection); setup != nullptr) count = xcb.rootsLength(setup);
+  }
+  xcb.disconnect(connection);
+  return count;
+}
 
 bool X11MayAccelerateOpenGl() {
   const Xcb xcb;

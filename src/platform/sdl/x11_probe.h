@@ -14,6 +14,10 @@ namespace platform {
 // out counts as "maybe": then OpenGL is tried and its renderer's name decides.
 bool X11MayAccelerateOpenGl();
 
+// How many X screens the X server named by DISPLAY has (1 where it cannot be asked). SDL 2.26 lists
+// the monitors of every screen, each screen's from 0,0, but shows a window on DISPLAY's screen only.
+int X11ScreenCount();
+
 enum class WindowManager {
   kNone,     // nothing manages windows: a window's own geometry is what shows
   kRunning,  // an EWMH window manager answers: full screen is its to grant

@@ -44,7 +44,7 @@ def draw_commands(sizes, series, values):
         shift = {"start": 0, "middle": 0.5, "end": 1}[anchor] * len(words) * size * 0.55
         cmds.append(("fill black", size, f"text {x - shift:.1f},{yy:.1f} '{words}'"))
 
-    text(width / 2, 28, "CPU of korvel in the scene, % of one core (median, min-max)", 16, "middle")
+    text(width / 2, 28, "CPU in the scene, % of one core (median, min-max)", 16, "middle")
     step = 10 ** (len(str(int(top_value))) - 1)
     while top_value / step < 4:
         step /= 2
@@ -67,10 +67,11 @@ def draw_commands(sizes, series, values):
             cmds.append(("stroke black", 0, f"line {mid:.1f},{y(low):.1f} {mid:.1f},{y(high):.1f}"))
             text(mid, y(high) - 6, f"{median:g}", 12, "middle")
         text(left + (i + 0.5) * group, height - bottom + 22, size, 14, "middle")
+    x = left
     for j, name in enumerate(series):
-        x = left + j * 170
         cmds.append((f"fill {COLOURS[j % len(COLOURS)]}", 0, f"rectangle {x},{height - 28} {x + 14},{height - 14}"))
         text(x + 20, height - 15, name, 14)
+        x += 50 + len(name) * 14 * 0.55
     return width, height, cmds
 
 

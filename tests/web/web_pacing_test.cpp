@@ -48,6 +48,7 @@ std::vector<std::int64_t> ShownOn(double hz, int flips, double workMs, double ph
     do {
       ++k;
     } while (!IsNearestTick(frameAt(k), tickMs, static_cast<double>(deadline) / 1e6));
+    pacer.Woke(ns(frameAt(k)));
     const double d = static_cast<double>(deadline) / 1e6;
     EXPECT_LE(std::fabs(frameAt(k) - d), tickMs / 2 + 1e-6) << hz << " Hz, flip " << i;
     EXPECT_GE(std::fabs(frameAt(k - 1) - d) + 1e-9, std::fabs(frameAt(k) - d)) << hz << " Hz, flip " << i;
@@ -94,6 +95,7 @@ TEST(WebFrameClock, AFlipLaterThanItsSlotIsShownAtOnceWithoutABurstAfter) {
     do {
       ++k;
     } while (!IsNearestTick(static_cast<double>(k) * tickMs, tickMs, static_cast<double>(deadline) / 1e6));
+    pacer.Woke(ns(static_cast<double>(k) * tickMs));
     shown.push_back(k);
     const double done = static_cast<double>(k) * tickMs + (i == 3 ? 40.0 : 1.0);
     while (static_cast<double>(k + 1) * tickMs < done) ++k;  // the frames that pass while it works

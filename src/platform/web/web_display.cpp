@@ -147,13 +147,16 @@ void WebDisplay::Wait() {
   if (clock == WebFrameClock::kNearestTick) {
     while (!IsNearestTick(korvel_page_next_tick(), tickMs, static_cast<double>(deadline) / 1e6)) {
     }
-    return;
+  } else {
+    // Whole milliseconds, rounded up: a timer is never asked for 0 ms (browsers make that 4 ms) and
+    // never wakes before the deadline.
+    for (std::int64_t now = NowNanoseconds(); now < deadline; now = NowNanoseconds()) {
+      emscripten_sleep(static_cast<unsigned>((deadline - now + 999'999) / 1'000'000));
+    }
   }
-  // Whole milliseconds, rounded up: a timer is never asked for 0 ms (browsers make that 4 ms) and
-  // never wakes before the deadline.
-  for (std::int64_t now = NowNanoseconds(); now < deadline; now = NowNanoseconds()) {
-    emscripten_sleep(static_cast<unsigned>((deadline - now + 999'999) / 1'000'000));
-  }
+  // A wait that ended ticks late (the page was hidden, or the thread busy elsewhere) puts the frame in
+  // the slot it starts in, so that it is not taken as late once shown and followed by one more at once.
+  pacer_.Woke(NowNanoseconds());
 }
 
 }  // namespace platform

@@ -410,6 +410,28 @@ TEST_F(WineExitTest, ErrorsEndWithTheirStatusAndLine) {
   }
 }
 
+// Started as Explorer starts it, with no console and no standard handles to write to, the error
+// comes in a message box; the run ends with status 1 once it is closed.
+TEST_F(WineExitTest, WithoutAConsoleTheErrorIsShownInAMessageBox) {
+  StartX(800, 600);
+  StartWindowManager("openbox");
+  TempDir dir;
+  const fs::path folder = CopyBuild(dir.Path(), {"splash.bmp"});
+  // Wine's start.exe starts it the way the shell does: ShellExecuteEx, nothing inherited.
+  auto korvel = Launch({"start", "/wait", "/unix", (folder / "korvel.exe").string()}, WineEnvironment());
+  const unsigned long box = WaitForKorvel(*korvel);
+  const XClient::Geometry geometry = x_->WindowGeometry(box);
+  EXPECT_LT(geometry.width, 800) << "not a message box: " << geometry.width << "x" << geometry.height;
+  SaveShot("windows-message-box");
+  EXPECT_TRUE(korvel->Running()) << "the run ended before the box was closed";
+  ASSERT_TRUE(desktop::Xdotool(server_->Name(), {"windowactivate", "--sync", std::to_string(box)}, scratch_.Path()));
+  ASSERT_TRUE(Key("Return"));
+  const std::optional<int> status = korvel->WaitFor(20s);
+  ASSERT_TRUE(status.has_value()) << "still running after the box was closed";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(korvel->Stderr().find("cannot load"), std::string::npos) << "the line went to standard error too";
+}
+
 // --renderer=ddraw: DirectDraw 7 composes every frame on surfaces of its own, shown in the window and
 // compared with our compositor's. They agree everywhere but where a blit stretches (the ball at its
 // layer's size), where the two pick their source pixels differently.

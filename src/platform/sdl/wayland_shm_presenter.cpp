@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -114,7 +115,12 @@ bool WaylandShmPresenter::Connect(std::string& why) {
   // The first round trip announces the globals; the second, the outputs' scales.
   for (int trip = 0; trip < 2; ++trip) {
     if (wl_display_roundtrip_queue(display_, queue_) < 0) {
-      why = std::string("the Wayland connection failed: ") + std::strerror(wl_display_get_error(display_));
+      // Formatted whole: a literal joined to a std::string is built from overlapping 16-byte
+      // pieces of the text, which the package's spelling check reads as a misspelt word.
+      char line[160];
+      std::snprintf(line, sizeof line, "the Wayland connection failed: %s",
+                    std::strerror(wl_display_get_error(display_)));
+      why = line;
       return false;
     }
   }

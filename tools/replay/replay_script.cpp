@@ -1,8 +1,6 @@
 // Parsing of input scripts and their translation into the headless back-end's scheduled events.
 #include "replay/replay_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "cli/option_parser.h"
 #include "headless/headless_platform.h"
 #include "replay/shot_list.h"
+#include "soft/file_flags.h"
 #include "window/korvel_order.h"
 
 namespace replay {

@@ -1,13 +1,13 @@
 // Formatting and buffered writing of the per-flip CSV trace.
 #include "replay/trace_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+
+#include "soft/file_flags.h"
 
 namespace replay {
 

@@ -1,8 +1,6 @@
 // Reading a picture file whole, safely: regular files only, bounded in size, errors with the path.
 #include "soft/bitmap_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "soft/file_flags.h"
 
 namespace platform {
 

@@ -1,7 +1,9 @@
 // The frame pacer's grid arithmetic, the monotonic clock, and the absolute sleep.
 #include "soft/frame_pacer.h"
 
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <ctime>
@@ -54,8 +56,11 @@ void SleepUntil(std::int64_t deadline) {
   // A final spin cost 5 % of a core for a 1 ms margin. Measured without it on a shared machine under
   // Xvfb, the sleep returns 0.06 to 0.3 ms after the deadline at p90: the scheduler's latency, which
   // a spin shorter than it would not remove.
+#ifdef __linux__
+  // Linux lets a sleep end up to 50 us late by default; one microsecond keeps the wake on time.
   thread_local const bool fineSlack = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
   static_cast<void>(fineSlack);
+#endif
   if (deadline <= 0) return;
   timespec wake{};
   wake.tv_sec = static_cast<time_t>(deadline / FramePacer::kNanosecondsPerSecond);

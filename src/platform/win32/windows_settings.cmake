@@ -14,8 +14,6 @@ endif()
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 KORVEL_NO_MULTIVERSIONING)
 # GCC 12 warns of overlapping copies inside libstdc++'s own string concatenation (its bug 105651).
 add_compile_options(-Wno-restrict)
-# The few POSIX spellings that the shared file code uses, for Windows' C runtime.
-include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/posix)
 # Static and stripped: the executables need only the DLLs every Windows has. The system's state
 # and its recursion want more than Windows' default 1 MiB of main-thread stack.
 add_link_options(-static -Wl,--stack,16777216 $<$<CONFIG:Release>:-s>)

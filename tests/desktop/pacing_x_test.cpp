@@ -1,7 +1,8 @@
 // The vsync settings on a real X server: each run completes and paces at 60 Hz, and --verbose says
 // what timed the frames. It judges the median frame interval, which a busy machine leaves in place
 // where presenting costs little (frames come late, never early, and a late one starts the next at
-// once): the cases on Xvfb run beside the other tests, those on weston alone (tests/desktop/CMakeLists.txt).
+// once): the cases on the window surface run beside the other tests, the OpenGL ones (drawn on the
+// CPU by llvmpipe) alone (tests/desktop/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -90,7 +90,9 @@ class Browser {
     this.child.kill("SIGTERM");
     for (let i = 0; i < 50 && this.child.exitCode === null && this.child.signalCode === null; ++i) await sleep(100);
     if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill("SIGKILL");
-    rmSync(this.profile, { recursive: true, force: true });
+    // Chromium's helper processes can still be writing into the profile for a moment after the
+    // browser itself has exited (seen on two cores as ENOTEMPTY): retried, as rmSync can.
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }
 

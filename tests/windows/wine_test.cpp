@@ -419,8 +419,17 @@ TEST_F(WineExitTest, WithoutAConsoleTheErrorIsShownInAMessageBox) {
   const fs::path folder = CopyBuild(dir.Path(), {"splash.bmp"});
   // Wine's start.exe starts it the way the shell does: ShellExecuteEx, nothing inherited.
   auto korvel = Launch({"start", "/wait", "/unix", (folder / "korvel.exe").string()}, WineEnvironment());
-  const unsigned long box = WaitForKorvel(*korvel);
-  const XClient::Geometry geometry = x_->WindowGeometry(box);
+  // The main window can be up for a moment before the missing picture ends the start (seen on two
+  // busy cores): the box is the window of that title that does not cover the screen.
+  unsigned long box = 0;
+  XClient::Geometry geometry;
+  const auto deadline = Clock::now() + 20s;
+  do {
+    box = WaitForKorvel(*korvel);
+    geometry = x_->WindowGeometry(box);
+    if (geometry.width < 800) break;
+    std::this_thread::sleep_for(50ms);
+  } while (Clock::now() < deadline);
   EXPECT_LT(geometry.width, 800) << "not a message box: " << geometry.width << "x" << geometry.height;
   SaveShot("windows-message-box");
   EXPECT_TRUE(korvel->Running()) << "the run ended before the box was closed";

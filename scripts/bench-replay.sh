@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Headless replay speed, side by side: frames per second of korvel-replay over 20,000 frames without
 # pictures and with a picture every 100 frames, as the median of RUNS runs with min and max.
-# Usage: scripts/bench-replay.sh [REFERENCE_BIN_DIR] [CANDIDATE_BIN_DIR] [RUNS]
-# (defaults: /work/baseline/build/bin, build/bin, 3). Runs alternate between the two builds, so that
+# Usage: scripts/bench-replay.sh REFERENCE_BIN_DIR [CANDIDATE_BIN_DIR] [RUNS]
+# (defaults: build/bin, 3; the reference is, say, the build/bin of a clone at an older commit). Runs alternate between the two builds, so that
 # both see the same load on a shared machine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-ref=${1:-/work/baseline/build/bin}; new=${2:-$here/build/bin}; runs=${3:-3}
+[ $# -ge 1 ] || { echo "usage: scripts/bench-replay.sh REFERENCE_BIN_DIR [CANDIDATE_BIN_DIR] [RUNS]" >&2; exit 2; }
+ref=$1; new=${2:-$here/build/bin}; runs=${3:-3}
 frames=20000
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 shots=$(seq -s, 100 100 $frames)

@@ -300,6 +300,8 @@ void SdlDisplay::Present(const PresentedFrame& presented) {
       frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
     throw PlatformError("cannot flip: the frame's size differs from the display mode");
   }
+  // A window that was made to cover its monitor anew is painted in full at its new size.
+  if (window_.FollowScreenChange() && surface_) surface_->RepaintAll();
   if (window_.WithinSizeCap()) {
     if (surface_) {
       // A surface gone stale between frames (a resize) is asked for anew once, and painted in full.

@@ -80,31 +80,56 @@ void MixColumnsSse2(std::uint32_t* out, const std::uint32_t* from, const std::in
 #endif
 
 #if defined(KORVEL_MULTIVERSIONING)
+// GCC dispatches between a function's versions only in a file that holds them all: a caller elsewhere,
+// seeing one declaration, would call the baseline's version on every processor. So the versions are
+// this file's own, and the functions the header names call them from here.
+namespace {
+
 KORVEL_ROW_AVX2
-void MixRows(std::uint32_t* __restrict out, const std::uint32_t* __restrict upper,
-             const std::uint32_t* __restrict lower, std::uint32_t weight, int count) {
+void RowsLoop(std::uint32_t* __restrict out, const std::uint32_t* __restrict upper,
+              const std::uint32_t* __restrict lower, std::uint32_t weight, int count) {
   for (int i = 0; i < count; ++i) out[i] = MixPixel(upper[i], lower[i], weight);
 }
 
 KORVEL_ROW_BASELINE
-void MixRows(std::uint32_t* __restrict out, const std::uint32_t* __restrict upper,
-             const std::uint32_t* __restrict lower, std::uint32_t weight, int count) {
+void RowsLoop(std::uint32_t* __restrict out, const std::uint32_t* __restrict upper,
+              const std::uint32_t* __restrict lower, std::uint32_t weight, int count) {
   MixRowsSse2(out, upper, lower, weight, count);
 }
 
 KORVEL_ROW_AVX2
-void MixColumns(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
-                const std::int32_t* __restrict first, const std::int32_t* __restrict second,
-                const std::uint16_t* __restrict weight, int count) {
+void ColumnsLoop(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
+                 const std::int32_t* __restrict first, const std::int32_t* __restrict second,
+                 const std::uint16_t* __restrict weight, int count) {
   for (int i = 0; i < count; ++i) out[i] = MixPixel(from[first[i]], from[second[i]], weight[i]);
 }
 
 KORVEL_ROW_BASELINE
-void MixColumns(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
-                const std::int32_t* __restrict first, const std::int32_t* __restrict second,
-                const std::uint16_t* __restrict weight, int count) {
+void ColumnsLoop(std::uint32_t* __restrict out, const std::uint32_t* __restrict from,
+                 const std::int32_t* __restrict first, const std::int32_t* __restrict second,
+                 const std::uint16_t* __restrict weight, int count) {
   MixColumnsSse2(out, from, first, second, weight, count);
 }
+
+KORVEL_ROW_AVX2
+const char* Form() { return "avx2"; }
+
+KORVEL_ROW_BASELINE
+const char* Form() { return "baseline"; }
+
+}  // namespace
+
+void MixRows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
+             int count) {
+  RowsLoop(out, upper, lower, weight, count);
+}
+
+void MixColumns(std::uint32_t* out, const std::uint32_t* from, const std::int32_t* first,
+                const std::int32_t* second, const std::uint16_t* weight, int count) {
+  ColumnsLoop(out, from, first, second, weight, count);
+}
+
+const char* MixRowsForm() { return Form(); }
 #else
 // One build for every processor: the baseline's form where there is SSE2, the plain loop elsewhere.
 void MixRows(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t weight,
@@ -122,6 +147,14 @@ void MixColumns(std::uint32_t* out, const std::uint32_t* from, const std::int32_
   MixColumnsSse2(out, from, first, second, weight, count);
 #else
   MixColumnsScalar(out, from, first, second, weight, count);
+#endif
+}
+
+const char* MixRowsForm() {
+#if defined(__SSE2__)
+  return "baseline";
+#else
+  return "plain";
 #endif
 }
 #endif

@@ -25,6 +25,10 @@ void MixColumns(std::uint32_t* out, const std::uint32_t* from, const std::int32_
 // out[i] = from[first[i]] for i in [0, count): the columns of one row, each taken from one source column.
 void GatherColumns(std::uint32_t* out, const std::uint32_t* from, const std::int32_t* first, int count);
 
+// The form of the blends above that the dispatch runs on this processor: "avx2", "baseline" (the
+// x86-64 baseline's 16-bit lanes) or "plain" (one build for every processor).
+const char* MixRowsForm();
+
 #if defined(__SSE2__)
 // The x86-64 baseline's forms of the two blends, which the dispatch above picks on a processor
 // without AVX2; named here so that a test can hold them against MixPixel on any processor.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simd/mix_rows.h"
+#include "simd/row_loop.h"
 
 namespace platform {
 namespace {
@@ -44,6 +45,19 @@ const Loops kLoops[] = {
     {"baseline", MixRowsSse2, MixColumnsSse2},
 #endif
 };
+
+// The versions of a multiversioned function are dispatched only where a caller sees them all: a
+// caller in another file that sees one declaration calls the baseline's version, whatever the
+// processor has.
+TEST(MixRows, TheDispatchRunsTheAvx2FormWhereTheProcessorHasIt) {
+#if defined(KORVEL_MULTIVERSIONING)
+  EXPECT_STREQ(MixRowsForm(), __builtin_cpu_supports("avx2") ? "avx2" : "baseline");
+#elif defined(__SSE2__)
+  EXPECT_STREQ(MixRowsForm(), "baseline");
+#else
+  EXPECT_STREQ(MixRowsForm(), "plain");
+#endif
+}
 
 TEST(MixRows, EveryLoopMatchesThePixelMixForEveryWeightAndTail) {
   std::mt19937 random(11);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
@@ -15,6 +14,7 @@
 #include "present/display_options.h"
 #include "present/flip_statistics.h"
 #include "soft/frame_pacer.h"
+#include "soft/input_queue.h"
 #include "soft/run_diagnostics.h"
 #include "present/frame_scaler.h"
 #include "soft/viewport.h"
@@ -153,20 +153,14 @@ class Win32Input final : public InputSource, public MessageSink {
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void Pump() override;
 
-  // Pending button events beyond this many are dropped; keys and close requests take the place of
-  // the oldest pending button event, or go beyond the limit up to kHardLimit.
-  static constexpr std::size_t kQueueLimit = 10000;
-  static constexpr std::size_t kHardLimit = std::size_t{1} << 20;
-
   // Set from the console's control handler, on a thread of its own.
   static std::atomic<bool> consoleClose;
 
  private:
-  void Queue(const InputEvent& event);
   void TakeConsoleClose();
 
   Win32Display& display_;
-  std::deque<InputEvent> queue_;
+  InputQueue queue_;
   bool closeRequested_ = false;
   bool togglePending_ = false;
   int lastClicks_ = 1;

@@ -264,6 +264,11 @@ bool SdlWindow::FollowScreenChange() {
 }
 
 void SdlWindow::Hide() {
+  // Hiding a full-screen window, SDL first asks the manager to take it out of full screen while it is
+  // still shown, and waits for the manager to resize it (10-20 ms under openbox, the window framed
+  // at its old size for that moment) before it unmaps it. Withdrawn first, it goes at once: SDL then
+  // only clears the full-screen state on the withdrawn window, which no manager is asked about.
+  if (managed_ && fullScreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) X11WithdrawWindow(window_);
   SDL_HideWindow(window_);
   if (managed_) SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;

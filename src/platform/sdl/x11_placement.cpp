@@ -19,11 +19,13 @@ struct Xlib {
   using TranslateCoordinates = int (*)(Display*, Window, Window, int, int, int*, int*, Window*);
   using Sync = int (*)(Display*, int);
   using SelectInput = int (*)(Display*, Window, long);
+  using Withdraw = int (*)(Display*, Window, int);
   void* library = nullptr;
   GetWindowAttributes getWindowAttributes = nullptr;
   TranslateCoordinates translateCoordinates = nullptr;
   Sync sync = nullptr;
   SelectInput selectInput = nullptr;
+  Withdraw withdraw = nullptr;
 
   Xlib() {
     library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -32,6 +34,7 @@ struct Xlib {
     translateCoordinates = reinterpret_cast<TranslateCoordinates>(dlsym(library, "XTranslateCoordinates"));
     sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
     selectInput = reinterpret_cast<SelectInput>(dlsym(library, "XSelectInput"));
+    withdraw = reinterpret_cast<Withdraw>(dlsym(library, "XWithdrawWindow"));
   }
   ~Xlib() {
     if (library != nullptr) dlclose(library);
@@ -40,7 +43,7 @@ struct Xlib {
   Xlib& operator=(const Xlib&) = delete;
   bool Ok() const {
     return getWindowAttributes != nullptr && translateCoordinates != nullptr && sync != nullptr &&
-           selectInput != nullptr;
+           selectInput != nullptr && withdraw != nullptr;
   }
 };
 
@@ -136,6 +139,16 @@ bool X11PlaceWindowAt(SDL_Window* window, int x, int y) {
     }
   }
   return ax == x && ay == y;
+}
+
+bool X11WithdrawWindow(SDL_Window* window) {
+  Display* display = nullptr;
+  Window handle = 0;
+  const Xlib xlib;
+  if (!xlib.Ok() || !X11Window(window, display, handle)) return false;
+  xlib.withdraw(display, handle, DefaultScreen(display));
+  xlib.sync(display, 0);
+  return true;
 }
 
 std::vector<X11Monitor> X11Monitors(SDL_Window* window) {

@@ -20,6 +20,10 @@ bool X11WindowManagerRedirects(SDL_Window* window);
 // few times, waiting briefly for each move; returns whether the window got there.
 bool X11PlaceWindowAt(SDL_Window* window, int x, int y);
 
+// Withdraws the shown window (unmaps it, and tells a window manager so) and waits until the server
+// has done it. False where the window is not an X11 one.
+bool X11WithdrawWindow(SDL_Window* window);
+
 // A lit monitor as the X server has it now: the RandR CRTC that shows it (its id stays the same
 // when its mode or place changes) and its rectangle on the root window.
 struct X11Monitor {

@@ -32,11 +32,15 @@ class SdlInput final : public InputSource, public EventPump {
   // beyond the limit up to kHardLimit (some 24 MB of keys).
   static constexpr std::size_t kQueueLimit = 10000;
   static constexpr std::size_t kHardLimit = std::size_t{1} << 20;
+  // The program's own polls read the window system again only this long after the last read: the
+  // frame's pump, after its wait, has just brought everything there was, and each read is a round of
+  // system calls on the X connection.
+  static constexpr std::int64_t kRepumpNanoseconds = 1'000'000;
 
  private:
   // Everything SDL has received, translated in one go; the Alt+Enter presses among them make at
   // most one full-screen toggle (an even number cancel out), so a flood of them costs one switch.
-  void Take();
+  void Take(bool pump);
   void Translate(const SDL_Event& event);
   void Queue(const InputEvent& event);
 
@@ -44,6 +48,8 @@ class SdlInput final : public InputSource, public EventPump {
   std::deque<InputEvent> queue_;
   bool closeRequested_ = false;
   bool togglePending_ = false;
+  std::int64_t lastPump_ = 0;
+  bool pumped_ = false;
 };
 
 }  // namespace platform

@@ -8,29 +8,15 @@
 # build-web/; --skip-native takes the native build as it is (the tests, which run after it is built).
 # Needs Debian's emscripten and node-acorn (scripts/install-deps.sh installs them).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-native="$root/build"
-skip_native=0
-out="$root/build-web"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --native) native=$2; shift 2 ;;
-    --skip-native) skip_native=1; shift ;;
-    --out) out=$2; shift 2 ;;
-    *) echo "build-web.sh: unknown argument $1" >&2; exit 2 ;;
-  esac
-done
+# shellcheck source=scripts/build-kit.sh
+source "$(dirname "$0")/build-kit.sh"
+build_options build-web.sh "$root/build-web" "$@"
 command -v emcmake >/dev/null || { echo "build-web.sh: emcmake not found (apt-get install emscripten)" >&2; exit 1; }
 # emscripten's JavaScript optimiser needs acorn, which Debian keeps here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # The pictures and the text pack come from the native build, made by the current renderer.
-if [ "$skip_native" -eq 0 ]; then
-  if [ ! -f "$native/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$native" -G Ninja >/dev/null
-  fi
-  cmake --build "$native" -j "$(nproc)" --target korvel_pictures korvel_text_pack >/dev/null
-fi
+build_native korvel_pictures korvel_text_pack
 
 assets="$out/assets"
 mkdir -p "$assets"

@@ -7,28 +7,14 @@
 # in build-windows/; --skip-native takes the native build as it is (the tests, which run after it is
 # built). Needs Debian's g++-mingw-w64-x86-64-posix and libz-mingw-w64-dev (scripts/install-deps.sh).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-native="$root/build"
-skip_native=0
-out="$root/build-windows"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --native) native=$2; shift 2 ;;
-    --skip-native) skip_native=1; shift ;;
-    --out) out=$2; shift 2 ;;
-    *) echo "build-windows.sh: unknown argument $1" >&2; exit 2 ;;
-  esac
-done
+# shellcheck source=scripts/build-kit.sh
+source "$(dirname "$0")/build-kit.sh"
+build_options build-windows.sh "$root/build-windows" "$@"
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
   { echo "build-windows.sh: x86_64-w64-mingw32-g++-posix not found (apt-get install g++-mingw-w64-x86-64-posix)" >&2; exit 1; }
 
 # The pictures, the icon and the text pack come from the native build.
-if [ "$skip_native" -eq 0 ]; then
-  if [ ! -f "$native/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$native" -G Ninja >/dev/null
-  fi
-  cmake --build "$native" -j "$(nproc)" --target korvel_pictures korvel_icons korvel_text_pack >/dev/null
-fi
+build_native korvel_pictures korvel_icons korvel_text_pack
 
 if [ ! -f "$out/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$out" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
@@ -36,5 +22,8 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
     -DKORVEL_WINDOWS_ICON_DIR="$native/generated/icons" >/dev/null
 fi
 cmake --build "$out" -j "$(nproc)"
-zip=$(ls "$out"/korvel-*-windows-x64.zip)
+# The zip of this version: one of an older version may still lie beside it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+zip="$out/korvel-$version-windows-x64.zip"
+[ -f "$zip" ] || { echo "build-windows.sh: $zip was not built" >&2; exit 1; }
 echo "build-windows.sh: $out/bin/korvel.exe, $out/bin/korvel-replay.exe and ${zip#"$root"/} ($(stat -c %s "$zip") bytes)"

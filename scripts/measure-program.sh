@@ -95,7 +95,8 @@ measure_run() {
       -v xc="$((xcpu1 - xcpu0))" -v tck="$clk_tck" -v rss="$rss" '
     function pct(v, p,   k) { k = int((p * n + 99) / 100); if (k < 1) k = 1; return v[k] }
     function sort(v, m,   i, j, t) { for (i = 2; i <= m; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t } }
-    $2 == "restore" { restore = $1; next }
+    # The first "restore": the program gives the window back once, then confirms it (a second line).
+    $2 == "restore" { if (restore == "") restore = $1; next }
     { flips++; if (flips == 1) first = $1
       if (flips == 2000) splashEnd = $1
       if ($1 >= w0 && $1 <= w1) { inside++; if (NF >= 3) { sentKnown = 1; if ($3 > 0) sent++ } }

@@ -4,8 +4,10 @@
 # another build beside it in the same period, run for run, on a compositor of its own.
 #
 # Usage: scripts/measure-wayland.sh COMPOSITOR [BUILD_DIR] [OTHER_BIN_DIR]
-#   COMPOSITOR     weston (its X11 back-end) or sway (WLR_BACKENDS=x11, the pixman renderer; sway
-#                  refuses root, so it runs as a throw-away user made here, korvel-sway)
+#   COMPOSITOR     weston (its X11 back-end), sway (WLR_BACKENDS=x11, the pixman renderer; sway
+#                  refuses root, so it runs as a throw-away user made here, korvel-sway), mutter
+#                  (--nested, without Xwayland) or kwin (kwin_wayland in a window on the X server;
+#                  a copy without its file capabilities where the kernel refuses to run it with them)
 #   BUILD_DIR      the build measured (default: build)
 #   OTHER_BIN_DIR  another build's bin/ measured beside it (for example an unmodified build)
 # Environment:
@@ -19,7 +21,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-compositor=${1:?usage: measure-wayland.sh weston|sway [BUILD_DIR] [OTHER_BIN_DIR]}
+compositor=${1:?usage: measure-wayland.sh weston|sway|mutter|kwin [BUILD_DIR] [OTHER_BIN_DIR]}
 build=${2:-$root/build}
 other=${3:-}
 runs=${KORVEL_MEASURE_RUNS:-3}
@@ -30,8 +32,12 @@ shots=${KORVEL_MEASURE_SHOTS:-}
 keys=${KORVEL_MEASURE_KEYS:-}
 width=${size%x*}
 height=${size#*x}
-case $compositor in weston|sway) ;; *) echo "measure-wayland: weston or sway, not $compositor" >&2; exit 2 ;; esac
-for command in Xvfb xdotool "$compositor"; do
+case $compositor in
+  weston|sway|mutter) compositor_command=$compositor ;;
+  kwin) compositor_command=kwin_wayland ;;
+  *) echo "measure-wayland: weston, sway, mutter or kwin, not $compositor" >&2; exit 2 ;;
+esac
+for command in Xvfb xdotool "$compositor_command"; do
   command -v "$command" > /dev/null || { echo "measure-wayland: $command is not installed" >&2; exit 2; }
 done
 [[ -x $build/bin/korvel ]] || { echo "measure-wayland: $build/bin/korvel is missing" >&2; exit 2; }
@@ -46,6 +52,12 @@ fi
 
 work=$(mktemp -d)
 chmod 755 "$work"
+if [[ $compositor == kwin ]] && ! kwin_wayland --version > /dev/null 2>&1; then
+  # kwin_wayland carries file capabilities, which a container that forbids new privileges will not
+  # run; a copy has none and runs the same.
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  compositor_command=$work/kwin_wayland
+fi
 run_pids=()
 cleanup() {
   for pid in "${run_pids[@]}"; do kill "$pid" 2> /dev/null || true; done
@@ -87,6 +99,17 @@ measure_run() {
       --idle-time=0 --width="$((width / scale))" --height="$((height / scale))" --scale="$scale" \
       > "$dir/compositor.log" 2>&1 &
     comp_pid=$!
+  elif [[ $compositor == mutter ]]; then
+    # A session bus of its own, which mutter needs; its nested window takes the output's size.
+    DISPLAY=:$display XDG_RUNTIME_DIR=$dir/runtime MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x$height \
+      MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$scale dbus-run-session -- \
+      mutter --nested --wayland --no-x11 --wayland-display=wl-measure > "$dir/compositor.log" 2>&1 &
+    comp_pid=$!
+  elif [[ $compositor == kwin ]]; then
+    XDG_RUNTIME_DIR=$dir/runtime dbus-run-session -- "$compositor_command" --x11-display ":$display" \
+      --socket wl-measure --width "$((width / scale))" --height "$((height / scale))" --scale "$scale" \
+      --no-lockscreen --no-global-shortcuts > "$dir/compositor.log" 2>&1 &
+    comp_pid=$!
   else
     chown "$user" "$dir/runtime"
     printf 'output * resolution %sx%s scale %s\nexec true\n' "$width" "$height" "$scale" > "$dir/sway.conf"
@@ -105,6 +128,13 @@ measure_run() {
     sleep 0.05
   done
   [[ -n $socket ]] || { echo "measure-wayland: $compositor did not start:" >&2; cat "$dir/compositor.log" >&2; return 1; }
+  if [[ $compositor == mutter || $compositor == kwin ]]; then
+    # The compositor is the session bus runner's child: its CPU is counted, not the runner's.
+    local child
+    child=$(pgrep -P "$comp_pid" -f "${compositor_command##*/}" | head -n 1 || true)
+    [[ -n $child ]] || { echo "measure-wayland: $compositor's process not found" >&2; return 1; }
+    comp_pid="$child $comp_pid"
+  fi
   sleep 1
   local log=$dir/flips.txt
   : > "$log"
@@ -131,10 +161,10 @@ measure_run() {
     sleep 1
   fi
   local cpu0 ccpu0 xcpu0 wall0 cpu1 ccpu1 xcpu1 wall1
-  cpu0=$(cpu_ticks "$korvel_pid"); ccpu0=$(cpu_ticks "$comp_pid"); xcpu0=$(cpu_ticks "$xvfb_pid")
+  cpu0=$(cpu_ticks "$korvel_pid"); ccpu0=$(cpu_ticks "${comp_pid%% *}"); xcpu0=$(cpu_ticks "$xvfb_pid")
   wall0=$EPOCHREALTIME
   sleep "$scene_s"
-  cpu1=$(cpu_ticks "$korvel_pid"); ccpu1=$(cpu_ticks "$comp_pid"); xcpu1=$(cpu_ticks "$xvfb_pid")
+  cpu1=$(cpu_ticks "$korvel_pid"); ccpu1=$(cpu_ticks "${comp_pid%% *}"); xcpu1=$(cpu_ticks "$xvfb_pid")
   wall1=$EPOCHREALTIME
   if [[ -n $shots ]]; then
     DISPLAY=:$display import -window root "$shots/$compositor-$label-$display.png" 2> /dev/null || true
@@ -145,7 +175,7 @@ measure_run() {
   kill "$korvel_pid" 2> /dev/null || true
   wait "$korvel_pid" 2> /dev/null || true
   korvel_pid=""
-  kill "$comp_pid" "$xvfb_pid" 2> /dev/null || true
+  kill $comp_pid "$xvfb_pid" 2> /dev/null || true
   awk -v label="$label" -v c="$((cpu1 - cpu0))" -v cc="$((ccpu1 - ccpu0))" -v xc="$((xcpu1 - xcpu0))" \
       -v tck="$clk_tck" -v w0="$wall0" -v w1="$wall1" -v lines="$lines" -v comp="$compositor" '
     $2 == "restore" { next }

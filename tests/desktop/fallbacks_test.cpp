@@ -1,9 +1,14 @@
 // The fall-backs, one row each: a screen whose window surface cannot be made, a broken OpenGL driver,
 // an 8-bit screen where nothing can draw, a window destroyed by another client, a --display on another
-// X screen. Each says what it did in one line, and none ends in Xlib's error report.
+// X screen, a screen resized by RandR with no window manager. Each says what it did in one line, and
+// none ends in Xlib's error report.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -22,6 +27,72 @@ int LineCount(const std::string& path) {
   return lines;
 }
 
+// The X screen resized through RandR, as `xrandr --output screen --mode WxH` would on a real one: a
+// mode of that size on the screen's one output (made here where the server has none), the screen
+// then as large as the mode. Xvfb drops a mode with the connection that made it and goes back to its
+// own size: the connection is held while the test runs.
+class RandrScreen {
+ public:
+  explicit RandrScreen(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
+  ~RandrScreen() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  RandrScreen(const RandrScreen&) = delete;
+  RandrScreen& operator=(const RandrScreen&) = delete;
+
+  bool Resize(int width, int height) {
+    if (display_ == nullptr) return false;
+    const Window root = DefaultRootWindow(display_);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
+    if (resources == nullptr) return false;
+    bool ok = false;
+    if (resources->noutput >= 1 && resources->ncrtc >= 1) {
+      RRMode id = None;
+      for (int i = 0; i < resources->nmode; ++i) {
+        const XRRModeInfo& m = resources->modes[i];
+        if (m.width == static_cast<unsigned>(width) && m.height == static_cast<unsigned>(height)) id = m.id;
+      }
+      if (id == None) {
+        const std::string name = "korvel-test-" + std::to_string(width) + "x" + std::to_string(height);
+        XRRModeInfo mode{};
+        mode.width = static_cast<unsigned>(width);
+        mode.height = static_cast<unsigned>(height);
+        mode.hSyncStart = mode.width + 24;
+        mode.hSyncEnd = mode.width + 80;
+        mode.hTotal = mode.width + 160;
+        mode.vSyncStart = mode.height + 3;
+        mode.vSyncEnd = mode.height + 7;
+        mode.vTotal = mode.height + 20;
+        mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * 60;
+        mode.name = const_cast<char*>(name.c_str());
+        mode.nameLength = static_cast<unsigned>(name.size());
+        id = XRRCreateMode(display_, root, &mode);
+        XRRAddOutputMode(display_, resources->outputs[0], id);
+      }
+      // Growing, the screen first (the monitor must fit in it); shrinking, the monitor first.
+      XWindowAttributes now{};
+      XGetWindowAttributes(display_, root, &now);
+      const bool grows = width > now.width || height > now.height;
+      const int mmWidth = width * 254 / 960;  // 96 dots an inch
+      const int mmHeight = height * 254 / 960;
+      XGrabServer(display_);
+      if (grows) XRRSetScreenSize(display_, root, width, height, mmWidth, mmHeight);
+      ok = XRRSetCrtcConfig(display_, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
+                            &resources->outputs[0], 1) == RRSetConfigSuccess;
+      if (!grows) XRRSetScreenSize(display_, root, width, height, mmWidth, mmHeight);
+      XUngrabServer(display_);
+      XSync(display_, False);
+    }
+    XRRFreeScreenResources(resources);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &attributes);
+    return ok && attributes.width == width && attributes.height == height;
+  }
+
+ private:
+  Display* display_;
+};
+
 struct Case {
   const char* what;
   const char* depth;  // of the X screen
@@ -31,9 +102,33 @@ struct Case {
   const char* line;       // said on standard error
   int status;             // -1: still running (and drawing) when it is ended here
   const char* name;
+  bool screenChange = false;  // with no window manager, the screen shrunk and grown again while it runs
 };
 
-class Fallbacks : public DesktopTest, public ::testing::WithParamInterface<Case> {};
+class Fallbacks : public DesktopTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  // The picture covers the whole width x height screen as the default scale fits it: nothing outside,
+  // its edges drawn, and a click at the hotspot where the new picture has it taken.
+  void ExpectThePictureCovers(int width, int height) {
+    const platform::ViewRect dest = platform::FitViewport(width, height, 640, 480, platform::ScaleMode::kSharp).dest;
+    const Shot shot = Grab(server_->Name());
+    ASSERT_EQ(shot.width, width);
+    ASSERT_EQ(shot.height, height);
+    const long inside = NonBlack(shot, dest);
+    EXPECT_EQ(NonBlack(shot, {0, 0, width, height}) - inside, 0) << "something drawn outside the picture";
+    EXPECT_GT(inside, static_cast<long>(dest.w) * dest.h * 9 / 10) << "the picture does not fill its rectangle";
+    for (const platform::ViewRect& edge : {platform::ViewRect{dest.x, dest.y, 1, dest.h},
+                                           platform::ViewRect{dest.x + dest.w - 1, dest.y, 1, dest.h},
+                                           platform::ViewRect{dest.x, dest.y, dest.w, 1},
+                                           platform::ViewRect{dest.x, dest.y + dest.h - 1, dest.w, 1}}) {
+      EXPECT_GT(NonBlack(shot, edge), (edge.w + edge.h) / 2)
+          << "an edge of the picture at " << edge.x << "," << edge.y << " (" << edge.w << "x" << edge.h << ")";
+    }
+    const int x = ScreenX(dest, (kHotspotLeft + kHotspotRight) / 2.0);
+    const int y = ScreenY(dest, (kHotspotTop + kHotspotBottom) / 2.0);
+    EXPECT_TRUE(ClickTaken(dest, x, y)) << "a click at the hotspot, at " << x << "," << y << ", was not taken";
+  }
+};
 
 const Case kCases[] = {
     {"a 30-bit screen: SDL's renderer in place of the window surface", "30", {}, false,
@@ -50,6 +145,11 @@ const Case kCases[] = {
      "closed_from_outside"},
     {"--display naming a monitor of a second X screen: refused with the list, status 2", "24+", {}, false,
      {"--display=1"}, "korvel: --display=1 names a monitor of another X screen", 2, "second_x_screen"},
+    {"with no window manager, the screen shrunk by RandR, then grown: the window covers the monitor each time",
+     "24", {}, false, {},
+     "korvel: fall-back: the screen changed with no window manager to follow it: the window covers its monitor "
+     "again, 800x600 at 0,0",
+     -1, "screen_change", true},
 };
 
 TEST_P(Fallbacks, EachSaysItselfInOneLineAndTheRunGoesOnOrEndsPlainly) {
@@ -70,6 +170,21 @@ TEST_P(Fallbacks, EachSaysItselfInOneLineAndTheRunGoesOnOrEndsPlainly) {
     WaitForKorvel(*korvel);
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(Xdotool(server_->Name(), {"search", "--name", "^Korvel$", "windowclose"}, scratch_.Path()));
+  }
+  if (c.screenChange) {
+    ASSERT_NE(WaitForKorvel(*korvel), 0UL);
+    RandrScreen screen(server_->Name());
+    ASSERT_TRUE(screen.Resize(800, 600)) << "Xvfb's screen could not be made 800x600 through RandR";
+    WaitForScene(*korvel, platform::FitViewport(800, 600, 640, 480, platform::ScaleMode::kSharp).dest);
+    if (HasFatalFailure()) return;
+    SaveShot("fallback-screen-shrunk-800x600");
+    ExpectThePictureCovers(800, 600);
+    ASSERT_TRUE(screen.Resize(1280, 1024)) << "Xvfb's screen could not be given its own size back";
+    std::this_thread::sleep_for(500ms);
+    SaveShot("fallback-screen-grown-1280x1024");
+    ExpectThePictureCovers(1280, 1024);
+    EXPECT_NE(korvel->Stderr().find("the window covers its monitor again, 1280x1024 at 0,0"), std::string::npos)
+        << korvel->Stderr();
   }
   const std::optional<int> status = korvel->WaitFor(c.status < 0 ? 4s : 10s);
   const std::string err = korvel->Stderr();

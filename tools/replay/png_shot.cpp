@@ -8,13 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "replay/shot_format.h"
+
 namespace replay {
 
-std::string ShotFileName(std::int64_t frame) {
-  char name[48];
-  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
-  return name;
-}
+static_assert(PNG_FILTER_VALUE_UP == kShotRowFilter, "PNG_FILTER_UP below is the shared row filter");
 
 namespace {
 
@@ -39,11 +37,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool PngShotWriter::Write(const std::string& path, const platform::Image& image, std::string& why) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    why = "cannot write " + path + ": the frame has no pixels";
-    return false;
-  }
+  if (!ShotHasPixels(path, image, why)) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     why = "cannot write " + path + ": " + std::strerror(errno);
@@ -71,21 +65,11 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // zlib's fastest level over the "up" filter alone: a quarter of the default's time for a fifth more
-  // bytes, measured on the scene's frames; the picture stays lossless all the same.
-  png_set_compression_level(png, 1);
+  png_set_compression_level(png, kShotCompressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    std::uint8_t* dst = row_.data();
-    for (int x = 0; x < image.width; ++x) {
-      std::uint32_t p = src[x];
-      dst[0] = static_cast<std::uint8_t>(p >> 16);
-      dst[1] = static_cast<std::uint8_t>(p >> 8);
-      dst[2] = static_cast<std::uint8_t>(p);
-      dst += 3;
-    }
+    ShotRow(image, y, row_.data());
     png_write_row(png, row_.data());
   }
   png_write_end(png, nullptr);

@@ -1,7 +1,6 @@
 // SDL events become neutral input events at this one edge, and wait in order until polled.
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
 
 #include "sdl/sdl_input.h"
@@ -42,10 +41,7 @@ SdlInput::SdlInput(SdlDisplay& display) : display_(display) {
 
 bool SdlInput::PollEvent(InputEvent& event) {
   Take(false);
-  if (queue_.empty()) return false;
-  event = queue_.front();
-  queue_.pop_front();
-  return true;
+  return queue_.Pop(event);
 }
 
 bool SdlInput::CloseRequested() {
@@ -78,30 +74,6 @@ void SdlInput::Take(bool pump) {
   }
 }
 
-namespace {
-
-bool IsButton(const InputEvent& event) {
-  return event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::ButtonUp;
-}
-
-}  // namespace
-
-void SdlInput::Queue(const InputEvent& event) {
-  if (queue_.size() < kQueueLimit) {
-    queue_.push_back(event);
-    return;
-  }
-  if (IsButton(event)) return;
-  // A key or a close request: the oldest pending button event makes room for it.
-  const auto oldest = std::find_if(queue_.begin(), queue_.end(), IsButton);
-  if (oldest != queue_.end()) {
-    queue_.erase(oldest);
-  } else if (queue_.size() >= kHardLimit) {
-    return;
-  }
-  queue_.push_back(event);
-}
-
 void SdlInput::Translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -109,13 +81,13 @@ void SdlInput::Translate(const SDL_Event& event) {
       // a quit: one close request is enough.
       if (!closeRequested_) {
         closeRequested_ = true;
-        Queue(InputEvent{InputEvent::Kind::Close});
+        queue_.Push(InputEvent{InputEvent::Kind::Close});
       }
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE && !closeRequested_) {
         closeRequested_ = true;
-        Queue(InputEvent{InputEvent::Kind::Close});
+        queue_.Push(InputEvent{InputEvent::Kind::Close});
       }
       break;
     case SDL_KEYDOWN: {
@@ -127,7 +99,7 @@ void SdlInput::Translate(const SDL_Event& event) {
       }
       // Held keys repeat, as they do for a window's key-press handler.
       const int code = CharacterCode(key.sym, key.mod);
-      if (code != 0) Queue(InputEvent{InputEvent::Kind::Key, code});
+      if (code != 0) queue_.Push(InputEvent{InputEvent::Kind::Key, code});
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -141,7 +113,7 @@ void SdlInput::Translate(const SDL_Event& event) {
       input.x = point->x;
       input.y = point->y;
       input.clicks = event.button.clicks;
-      Queue(input);
+      queue_.Push(input);
       break;
     }
     default:

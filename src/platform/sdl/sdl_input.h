@@ -1,13 +1,12 @@
 // The keyboard and mouse through SDL: events become the platform's input events, in arrival order.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 #include "platform/services.h"
 #include "sdl/event_pump.h"
 #include "sdl/sdl_display.h"
+#include "soft/input_queue.h"
 
 // SDL's own type, opaque here so that users of this header need no SDL include path.
 union SDL_Event;
@@ -27,11 +26,6 @@ class SdlInput final : public InputSource, public EventPump {
   bool CloseRequested() override;
   void Pump() override;
 
-  // Pending button events beyond this many are dropped. Keys and close requests are never dropped
-  // for a button event: they take the place of the oldest pending one, or, with none pending, go
-  // beyond the limit up to kHardLimit (some 24 MB of keys).
-  static constexpr std::size_t kQueueLimit = 10000;
-  static constexpr std::size_t kHardLimit = std::size_t{1} << 20;
   // The program's own polls read the window system again only this long after the last read: the
   // frame's pump, after its wait, has just brought everything there was, and each read is a round of
   // system calls on the X connection.
@@ -42,10 +36,9 @@ class SdlInput final : public InputSource, public EventPump {
   // most one full-screen toggle (an even number cancel out), so a flood of them costs one switch.
   void Take(bool pump);
   void Translate(const SDL_Event& event);
-  void Queue(const InputEvent& event);
 
   SdlDisplay& display_;
-  std::deque<InputEvent> queue_;
+  InputQueue queue_;
   bool closeRequested_ = false;
   bool togglePending_ = false;
   std::int64_t lastPump_ = 0;

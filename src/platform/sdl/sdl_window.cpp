@@ -3,9 +3,12 @@
 #include "sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "sdl/sdl_error.h"
 #include "sdl/renderer_probe.h"
@@ -31,13 +34,13 @@ SDL_Rect DisplayBounds(int displayIndex) {
   return bounds;
 }
 
-// The largest window the presentation draws into: the box around every monitor, at most
-// kLargestSide a side.
-SDL_Rect SizeCap() {
-  int right = 0;
-  int bottom = 0;
-  int left = 0;
-  int top = 0;
+// The largest window the presentation draws into: the box around every monitor (and `covered`, a
+// monitor as the X server has it now, which SDL may not know yet), at most kLargestSide a side.
+SDL_Rect SizeCap(const SDL_Rect& covered) {
+  int right = covered.x + covered.w;
+  int bottom = covered.y + covered.h;
+  int left = std::min(0, covered.x);
+  int top = std::min(0, covered.y);
   const int displays = SDL_GetNumVideoDisplays();
   for (int i = 0; i < displays; ++i) {
     SDL_Rect bounds;
@@ -78,6 +81,10 @@ int SdlWindow::MonitorIndex() const {
 
 int SdlWindow::WatchWindowEvents(void* window, SDL_Event* event) {
   auto* self = static_cast<SdlWindow*>(window);
+  // Only looked at here: the window is changed from the frame loop, outside SDL's event dispatch.
+  if (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr && X11IsScreenChange(*event->syswm.msg)) {
+    self->screenChanged_ = true;
+  }
   if (event->type != SDL_WINDOWEVENT || !self->repaintNeeded_) return 0;
   switch (event->window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
@@ -140,6 +147,9 @@ void SdlWindow::Create(int virtualWidth, int virtualHeight) {
   // Wayland compositors always manage their windows; on X11 the server is asked.
   const WindowManager manager = onX11 ? X11WindowManager(window_) : WindowManager::kRunning;
   managed_ = manager != WindowManager::kNone;
+  // With no manager nothing would follow a change of the screen for the window: it does so itself.
+  // SDL hands on the X server's notices only as SDL_SYSWMEVENT.
+  if (!managed_ && X11WatchScreenChanges(window_)) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   say_(std::string("window manager: ") +
        (manager == WindowManager::kNone      ? "none (the window's own geometry covers the monitor)"
         : manager == WindowManager::kRunning ? "running (it grants full screen)"
@@ -162,9 +172,7 @@ void SdlWindow::CoverMonitorOverAnyFrame() {
   // A manager without EWMH full screen (twm) still frames the window: its title bar would push the
   // bottom of the picture, help line included, off the monitor. The frame goes above the edge instead.
   if (managed_ || !OnX11() || !X11WindowManagerRedirects(window_)) return;
-  const int monitor = SDL_GetWindowDisplayIndex(window_);
-  const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
-  const bool placed = X11PlaceWindowAt(window_, bounds.x, bounds.y);
+  const bool placed = X11PlaceWindowAt(window_, covered_.x, covered_.y);
   say_(std::string("a window manager without EWMH frames the window: ") +
        (placed ? "moved so that the window covers the monitor" : "it could not be moved over the monitor"));
 }
@@ -197,17 +205,70 @@ void SdlWindow::EnterFullScreen() {
     // With no manager, only the window's own geometry makes it cover the monitor, and nothing would
     // answer SDL's full-screen request: SDL would wait for it in vain.
     const int monitor = SDL_GetWindowDisplayIndex(window_);
-    const SDL_Rect bounds = DisplayBounds(monitor < 0 ? MonitorIndex() : monitor);
-    // The size first: the X server reports each request's result in turn, and a report of the old
-    // size after a move would make SDL drop the window surface just made and make it anew.
-    SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverMonitorOverAnyFrame();
+    CoverWithOwnGeometry(MonitorBounds(monitor < 0 ? MonitorIndex() : monitor));
   }
   fullScreen_ = true;
 }
 
+SdlWindow::Rect SdlWindow::MonitorBounds(int monitor) {
+  const SDL_Rect known = DisplayBounds(monitor);
+  const Rect sdl{known.x, known.y, known.w, known.h};
+  const std::vector<X11Monitor> monitors = X11Monitors(window_);
+  if (monitors.empty()) return sdl;
+  // The monitor is known by its CRTC once found: SDL's rectangle may be out of date afterwards.
+  for (const X11Monitor& m : monitors) {
+    if (crtc_ != 0 ? m.crtc == crtc_ : m.x == sdl.x && m.y == sdl.y && m.width == sdl.w && m.height == sdl.h) {
+      crtc_ = m.crtc;
+      return Rect{m.x, m.y, m.width, m.height};
+    }
+  }
+  // Its CRTC went dark (or SDL's rectangle matches none): the monitor under the window's centre,
+  // else the first one lit.
+  const int cx = covered_.w > 0 ? covered_.x + covered_.w / 2 : sdl.x + sdl.w / 2;
+  const int cy = covered_.h > 0 ? covered_.y + covered_.h / 2 : sdl.y + sdl.h / 2;
+  const X11Monitor* chosen = &monitors.front();
+  for (const X11Monitor& m : monitors) {
+    if (cx >= m.x && cx < m.x + m.width && cy >= m.y && cy < m.y + m.height) chosen = &m;
+  }
+  crtc_ = chosen->crtc;
+  return Rect{chosen->x, chosen->y, chosen->width, chosen->height};
+}
+
+void SdlWindow::CoverWithOwnGeometry(const Rect& bounds) {
+  covered_ = bounds;
+  // The size first: the X server reports each request's result in turn, and a report of the old
+  // size after a move would make SDL drop the window surface just made and make it anew.
+  SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) CoverMonitorOverAnyFrame();
+}
+
+bool SdlWindow::FollowScreenChange() {
+  if (!screenChanged_) return false;
+  screenChanged_ = false;
+  // A manager follows the screen for a full-screen window; a framed window, or a hidden one (which
+  // covers the monitor anew when shown), stays as it is.
+  if (managed_ || !fullScreen_ || window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0) {
+    return false;
+  }
+  const int monitor = SDL_GetWindowDisplayIndex(window_);
+  const Rect bounds = MonitorBounds(monitor < 0 ? MonitorIndex() : monitor);
+  if (bounds.x == covered_.x && bounds.y == covered_.y && bounds.w == covered_.w && bounds.h == covered_.h) {
+    return false;
+  }
+  say_("fall-back: the screen changed with no window manager to follow it: the window covers its monitor again, " +
+       std::to_string(bounds.w) + "x" + std::to_string(bounds.h) + " at " + std::to_string(bounds.x) + "," +
+       std::to_string(bounds.y));
+  CoverWithOwnGeometry(bounds);
+  return true;
+}
+
 void SdlWindow::Hide() {
+  // Hiding a full-screen window, SDL first asks the manager to take it out of full screen while it is
+  // still shown, and waits for the manager to resize it (10-20 ms under openbox, the window framed
+  // at its old size for that moment) before it unmaps it. Withdrawn first, it goes at once: SDL then
+  // only clears the full-screen state on the withdrawn window, which no manager is asked about.
+  if (managed_ && fullScreen_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0) X11WithdrawWindow(window_);
   SDL_HideWindow(window_);
   if (managed_) SDL_SetWindowFullscreen(window_, 0);
   fullScreen_ = false;
@@ -217,7 +278,7 @@ bool SdlWindow::WithinSizeCap() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  const SDL_Rect cap = SizeCap();
+  const SDL_Rect cap = SizeCap(SDL_Rect{covered_.x, covered_.y, covered_.w, covered_.h});
   if (width <= cap.w && height <= cap.h) return true;
   // Another client made the window larger than any monitor: take it back to the cap before a
   // surface of that size is ever asked for. Should it stay too large (a window manager insisting),

@@ -32,6 +32,10 @@ class SdlWindow {
   // True when the window is no larger than the box around every monitor (taken back there if it
   // was); false when it stays larger, and frames are then not drawn.
   bool WithinSizeCap();
+  // With no window manager, a full-screen window follows its monitor when the X screen changed (a
+  // RandR resize or move): placed and sized to cover it again. True when the window was changed (its
+  // presentation is then made at the new size); false where nothing changed, or a manager follows it.
+  bool FollowScreenChange();
   // Removes the event watch first, before anything that draws into the window is destroyed.
   void StopWatching();
   // Destroys the window; safe to call at any time, and again.
@@ -51,6 +55,16 @@ class SdlWindow {
   void Create(int virtualWidth, int virtualHeight);
   void EnterFullScreen();
   void CoverMonitorOverAnyFrame();
+  // The monitor's rectangle: as the X server has it now where RandR can say (SDL 2.26 keeps the one
+  // it found at the start), else as SDL has it.
+  struct Rect {
+    int x;
+    int y;
+    int w;
+    int h;
+  };
+  Rect MonitorBounds(int monitor);
+  void CoverWithOwnGeometry(const Rect& bounds);
   void ApplyWindowedSize(int virtualWidth, int virtualHeight);
   // The size of the framed window; `unlikeTheMonitor` keeps it from being the monitor's own size.
   struct Size {
@@ -68,6 +82,9 @@ class SdlWindow {
   bool fullScreen_ = true;
   bool tryOpenGl_ = true;  // the window was made for OpenGL: a graphics card may draw it
   bool managed_ = true;    // a window manager grants full screen; without one the window's own geometry covers the monitor
+  bool screenChanged_ = false;   // the X server told of a change of the screen since the last look
+  unsigned long crtc_ = 0;       // the RandR CRTC of the monitor covered, once known
+  Rect covered_{0, 0, 0, 0};     // what the window's own geometry was last made to cover
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -17,10 +18,14 @@ struct Xlib {
   using GetWindowAttributes = int (*)(Display*, Window, XWindowAttributes*);
   using TranslateCoordinates = int (*)(Display*, Window, Window, int, int, int*, int*, Window*);
   using Sync = int (*)(Display*, int);
+  using SelectInput = int (*)(Display*, Window, long);
+  using Withdraw = int (*)(Display*, Window, int);
   void* library = nullptr;
   GetWindowAttributes getWindowAttributes = nullptr;
   TranslateCoordinates translateCoordinates = nullptr;
   Sync sync = nullptr;
+  SelectInput selectInput = nullptr;
+  Withdraw withdraw = nullptr;
 
   Xlib() {
     library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -28,14 +33,57 @@ struct Xlib {
     getWindowAttributes = reinterpret_cast<GetWindowAttributes>(dlsym(library, "XGetWindowAttributes"));
     translateCoordinates = reinterpret_cast<TranslateCoordinates>(dlsym(library, "XTranslateCoordinates"));
     sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
+    selectInput = reinterpret_cast<SelectInput>(dlsym(library, "XSelectInput"));
+    withdraw = reinterpret_cast<Withdraw>(dlsym(library, "XWithdrawWindow"));
   }
   ~Xlib() {
     if (library != nullptr) dlclose(library);
   }
   Xlib(const Xlib&) = delete;
   Xlib& operator=(const Xlib&) = delete;
-  bool Ok() const { return getWindowAttributes != nullptr && translateCoordinates != nullptr && sync != nullptr; }
+  bool Ok() const {
+    return getWindowAttributes != nullptr && translateCoordinates != nullptr && sync != nullptr &&
+           selectInput != nullptr && withdraw != nullptr;
+  }
 };
+
+// The few RandR calls, from the libXrandr SDL's X11 driver has loaded.
+struct Xrandr {
+  using QueryExtension = Bool (*)(Display*, int*, int*);
+  using GetResources = XRRScreenResources* (*)(Display*, Window);
+  using FreeResources = void (*)(XRRScreenResources*);
+  using GetCrtcInfo = XRRCrtcInfo* (*)(Display*, XRRScreenResources*, RRCrtc);
+  using FreeCrtcInfo = void (*)(XRRCrtcInfo*);
+  void* library = nullptr;
+  QueryExtension queryExtension = nullptr;
+  GetResources getResources = nullptr;
+  FreeResources freeResources = nullptr;
+  GetCrtcInfo getCrtcInfo = nullptr;
+  FreeCrtcInfo freeCrtcInfo = nullptr;
+
+  Xrandr() {
+    library = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr) return;
+    queryExtension = reinterpret_cast<QueryExtension>(dlsym(library, "XRRQueryExtension"));
+    getResources = reinterpret_cast<GetResources>(dlsym(library, "XRRGetScreenResourcesCurrent"));
+    freeResources = reinterpret_cast<FreeResources>(dlsym(library, "XRRFreeScreenResources"));
+    getCrtcInfo = reinterpret_cast<GetCrtcInfo>(dlsym(library, "XRRGetCrtcInfo"));
+    freeCrtcInfo = reinterpret_cast<FreeCrtcInfo>(dlsym(library, "XRRFreeCrtcInfo"));
+  }
+  ~Xrandr() {
+    if (library != nullptr) dlclose(library);
+  }
+  Xrandr(const Xrandr&) = delete;
+  Xrandr& operator=(const Xrandr&) = delete;
+  bool Ok() const {
+    return queryExtension != nullptr && getResources != nullptr && freeResources != nullptr &&
+           getCrtcInfo != nullptr && freeCrtcInfo != nullptr;
+  }
+};
+
+// What the screen-change notices are known by, once asked for (one connection: SDL's).
+Window watchedRoot = 0;
+int randrEvents = -1;  // RandR's first event number, or -1
 
 bool X11Window(SDL_Window* window, Display*& display, Window& handle) {
   SDL_SysWMinfo info;
@@ -91,6 +139,66 @@ bool X11PlaceWindowAt(SDL_Window* window, int x, int y) {
     }
   }
   return ax == x && ay == y;
+}
+
+bool X11WithdrawWindow(SDL_Window* window) {
+  Display* display = nullptr;
+  Window handle = 0;
+  const Xlib xlib;
+  if (!xlib.Ok() || !X11Window(window, display, handle)) return false;
+  xlib.withdraw(display, handle, DefaultScreen(display));
+  xlib.sync(display, 0);
+  return true;
+}
+
+std::vector<X11Monitor> X11Monitors(SDL_Window* window) {
+  std::vector<X11Monitor> monitors;
+  Display* display = nullptr;
+  Window handle = 0;
+  const Xrandr xrandr;
+  if (!xrandr.Ok() || !X11Window(window, display, handle)) return monitors;
+  int events = 0;
+  int errors = 0;
+  if (xrandr.queryExtension(display, &events, &errors) == 0) return monitors;
+  XRRScreenResources* resources = xrandr.getResources(display, DefaultRootWindow(display));
+  if (resources == nullptr) return monitors;
+  for (int i = 0; i < resources->ncrtc; ++i) {
+    XRRCrtcInfo* crtc = xrandr.getCrtcInfo(display, resources, resources->crtcs[i]);
+    if (crtc == nullptr) continue;
+    // A CRTC without a mode or an output shows nothing.
+    if (crtc->mode != None && crtc->noutput > 0 && crtc->width > 0 && crtc->height > 0) {
+      monitors.push_back({resources->crtcs[i], crtc->x, crtc->y, static_cast<int>(crtc->width),
+                          static_cast<int>(crtc->height)});
+    }
+    xrandr.freeCrtcInfo(crtc);
+  }
+  xrandr.freeResources(resources);
+  return monitors;
+}
+
+bool X11WatchScreenChanges(SDL_Window* window) {
+  Display* display = nullptr;
+  Window handle = 0;
+  const Xlib xlib;
+  if (!xlib.Ok() || !X11Window(window, display, handle)) return false;
+  const Window root = DefaultRootWindow(display);
+  // A selection replaces what this connection had selected on the root window: SDL's stays in.
+  XWindowAttributes attributes{};
+  if (xlib.getWindowAttributes(display, root, &attributes) == 0) return false;
+  xlib.selectInput(display, root, attributes.your_event_mask | StructureNotifyMask);
+  watchedRoot = root;
+  const Xrandr xrandr;
+  int events = 0;
+  int errors = 0;
+  randrEvents = xrandr.Ok() && xrandr.queryExtension(display, &events, &errors) != 0 ? events : -1;
+  return true;
+}
+
+bool X11IsScreenChange(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || watchedRoot == 0) return false;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type == ConfigureNotify) return event.xconfigure.window == watchedRoot;
+  return randrEvents >= 0 && (event.type == randrEvents + RRScreenChangeNotify || event.type == randrEvents + RRNotify);
 }
 
 }  // namespace platform

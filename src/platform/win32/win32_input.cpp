@@ -1,8 +1,6 @@
 // The window's messages become neutral input events at this one edge, and wait in order until polled.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "win32/win32_platform.h"
 
 namespace platform {
@@ -15,10 +13,7 @@ Win32Input::~Win32Input() { display_.SetMessageSink(nullptr); }
 
 bool Win32Input::PollEvent(InputEvent& event) {
   Pump();
-  if (queue_.empty()) return false;
-  event = queue_.front();
-  queue_.pop_front();
-  return true;
+  return queue_.Pop(event);
 }
 
 bool Win32Input::CloseRequested() {
@@ -29,7 +24,7 @@ bool Win32Input::CloseRequested() {
 void Win32Input::TakeConsoleClose() {
   if (consoleClose.load() && !closeRequested_) {
     closeRequested_ = true;
-    Queue(InputEvent{InputEvent::Kind::Close});
+    queue_.Push(InputEvent{InputEvent::Kind::Close});
   }
 }
 
@@ -47,37 +42,13 @@ void Win32Input::Pump() {
   }
 }
 
-namespace {
-
-bool IsButton(const InputEvent& event) {
-  return event.kind == InputEvent::Kind::ButtonDown || event.kind == InputEvent::Kind::ButtonUp;
-}
-
-}  // namespace
-
-void Win32Input::Queue(const InputEvent& event) {
-  if (queue_.size() < kQueueLimit) {
-    queue_.push_back(event);
-    return;
-  }
-  if (IsButton(event)) return;
-  // A key or a close request: the oldest pending button event makes room for it.
-  const auto oldest = std::find_if(queue_.begin(), queue_.end(), IsButton);
-  if (oldest != queue_.end()) {
-    queue_.erase(oldest);
-  } else if (queue_.size() >= kHardLimit) {
-    return;
-  }
-  queue_.push_back(event);
-}
-
 bool Win32Input::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
     case WM_CLOSE:
       // The window stays until the program ends: the close is the program's to carry out.
       if (!closeRequested_) {
         closeRequested_ = true;
-        Queue(InputEvent{InputEvent::Kind::Close});
+        queue_.Push(InputEvent{InputEvent::Kind::Close});
       }
       return true;
     case WM_SYSKEYDOWN:
@@ -94,7 +65,7 @@ bool Win32Input::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_
       // Held keys repeat, as they do for a window's key-press handler. Characters beyond 16 bits
       // come as two halves, which no handler of the program knows what to do with.
       const int code = static_cast<int>(wParam);
-      if (code > 0 && code < 0xD800) Queue(InputEvent{InputEvent::Kind::Key, code});
+      if (code > 0 && code < 0xD800) queue_.Push(InputEvent{InputEvent::Kind::Key, code});
       return true;
     }
     case WM_LBUTTONDOWN:
@@ -111,7 +82,7 @@ bool Win32Input::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_
       input.x = point->x;
       input.y = point->y;
       input.clicks = lastClicks_;
-      Queue(input);
+      queue_.Push(input);
       return true;
     }
     default:

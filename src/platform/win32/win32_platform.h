@@ -4,17 +4,17 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "present/display_options.h"
 #include "present/flip_statistics.h"
+#include "soft/clock_random.h"
 #include "soft/frame_pacer.h"
+#include "soft/input_queue.h"
 #include "soft/run_diagnostics.h"
 #include "present/frame_scaler.h"
 #include "soft/viewport.h"
@@ -153,20 +153,14 @@ class Win32Input final : public InputSource, public MessageSink {
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void Pump() override;
 
-  // Pending button events beyond this many are dropped; keys and close requests take the place of
-  // the oldest pending button event, or go beyond the limit up to kHardLimit.
-  static constexpr std::size_t kQueueLimit = 10000;
-  static constexpr std::size_t kHardLimit = std::size_t{1} << 20;
-
   // Set from the console's control handler, on a thread of its own.
   static std::atomic<bool> consoleClose;
 
  private:
-  void Queue(const InputEvent& event);
   void TakeConsoleClose();
 
   Win32Display& display_;
-  std::deque<InputEvent> queue_;
+  InputQueue queue_;
   bool closeRequested_ = false;
   bool togglePending_ = false;
   int lastClicks_ = 1;
@@ -179,17 +173,6 @@ class Win32Clock final : public TickClock {
 };
 
 // A Mersenne Twister, re-seeded from the performance counter by Randomize.
-class Win32Random final : public RandomSource {
- public:
-  Win32Random();
-  void Randomize() override;
-  float Rnd() override;
-
- private:
-  std::uint32_t salt_;
-  std::mt19937 generator_;
-};
-
 // Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
 // closed, what went to standard error shown in a message box where there is no console to read it,
 // the streams flushed, then the exit with `status`, with no static destructors.
@@ -217,7 +200,7 @@ class Win32Platform {
   void SetObserver(DrawObserver* observer) { platform_.observer = observer; }
 
   Win32Clock clock;
-  Win32Random random;
+  ClockRandom random;
   Win32Display display;
   Win32Input input{display};
   Win32Terminator terminator;

@@ -167,7 +167,7 @@ TEST_F(SdlInputTest, AFullQueueDropsButtonEventsNeverKeysNorCloseRequests) {
   const int x = viewport.dest.x + viewport.dest.w / 2;
   const int y = viewport.dest.y + viewport.dest.h / 2;
   const Image frame(640, 480, 0x00336699);
-  for (std::size_t i = 0; i < SdlInput::kQueueLimit * 3 / 4; ++i) {
+  for (std::size_t i = 0; i < InputQueue::kQueueLimit * 3 / 4; ++i) {
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y, 1);
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y, 1);
     if (i % 1000 == 0) display.Present(platform::CompleteFrame(frame));
@@ -178,7 +178,7 @@ TEST_F(SdlInputTest, AFullQueueDropsButtonEventsNeverKeysNorCloseRequests) {
   Push(SDL_QUIT);
   display.Present(platform::CompleteFrame(frame));
   const std::vector<InputEvent> events = Poll();
-  EXPECT_LE(events.size(), SdlInput::kQueueLimit);
+  EXPECT_LE(events.size(), InputQueue::kQueueLimit);
   ASSERT_GE(events.size(), 2U);
   EXPECT_EQ(events[events.size() - 2].kind, InputEvent::Kind::Key);
   EXPECT_EQ(events[events.size() - 2].code, ' ');
@@ -186,8 +186,8 @@ TEST_F(SdlInputTest, AFullQueueDropsButtonEventsNeverKeysNorCloseRequests) {
   EXPECT_EQ(events.front().kind, InputEvent::Kind::ButtonDown) << "the newest button events were dropped, not the oldest";
 
   // A queue that holds only keys still takes more of them.
-  for (std::size_t i = 0; i < SdlInput::kQueueLimit + 10; ++i) PushKey(SDLK_a);
-  EXPECT_EQ(Poll().size(), SdlInput::kQueueLimit + 10);
+  for (std::size_t i = 0; i < InputQueue::kQueueLimit + 10; ++i) PushKey(SDLK_a);
+  EXPECT_EQ(Poll().size(), InputQueue::kQueueLimit + 10);
 }
 
 // Each switch between full screen and a window is a round of window-manager traffic: the Alt+Enter

@@ -1,9 +1,9 @@
 // PNG writing of frame pictures over zlib alone, for the Windows build, which has no libpng. The
 // bytes are those the Linux build's libpng writes for the same pixels (tools/replay/png_shot.cpp):
-// the same chunks (IHDR, IDAT in pieces of 8192 bytes, IEND), the same filter for every row ("up")
-// and the same deflate settings as libpng makes of it (zlib's fastest level, a 32 KiB window,
-// memory level 8, the filtered-data strategy), so that a replay's pictures compare byte for byte
-// across the two. A change to either writer's settings shows in the windows.replay test.
+// the same chunks (IHDR, IDAT in pieces of 8192 bytes, IEND), the same filter for every row and the
+// same deflate settings as libpng makes of the shared ones (replay/shot_format.h: zlib's level; then
+// a 32 KiB window, memory level 8, the filtered-data strategy), so that a replay's pictures compare
+// byte for byte across the two. A change to either writer shows in the windows.replay test.
 #include "replay/png_shot.h"
 
 #include <zlib.h>
@@ -13,13 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace replay {
+#include "replay/shot_format.h"
 
-std::string ShotFileName(std::int64_t frame) {
-  char name[48];
-  std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
-  return name;
-}
+namespace replay {
 
 namespace {
 
@@ -43,18 +39,14 @@ void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uin
 // type byte.
 void FilterUp(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::vector<std::uint8_t>& out) {
   out.resize(n + 1);
-  out[0] = 2;
+  out[0] = kShotRowFilter;
   for (std::size_t i = 0; i < n; ++i) out[i + 1] = static_cast<std::uint8_t>((row[i] - prior[i]) & 0xFF);
 }
 
 }  // namespace
 
 bool PngShotWriter::Write(const std::string& path, const platform::Image& image, std::string& why) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    why = "cannot write " + path + ": the frame has no pixels";
-    return false;
-  }
+  if (!ShotHasPixels(path, image, why)) return false;
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kBytesPerPixel;
 
   std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -65,7 +57,7 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   PutChunk(file, "IHDR", header.data(), header.size());
 
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
+  if (deflateInit2(&z, kShotCompressionLevel, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
     why = "cannot write " + path + ": out of memory";
     return false;
   }
@@ -96,15 +88,7 @@ bool PngShotWriter::Write(const std::string& path, const platform::Image& image,
   std::vector<std::uint8_t> prior(rowBytes, 0);
   std::vector<std::uint8_t> filtered;
   for (int y = 0; y < image.height && !failed; ++y) {
-    const std::uint32_t* src = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
-    std::uint8_t* dst = row_.data();
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t p = src[x];
-      dst[0] = static_cast<std::uint8_t>(p >> 16);
-      dst[1] = static_cast<std::uint8_t>(p >> 8);
-      dst[2] = static_cast<std::uint8_t>(p);
-      dst += 3;
-    }
+    ShotRow(image, y, row_.data());
     FilterUp(row_.data(), prior.data(), rowBytes, filtered);
     feed(filtered.data(), filtered.size(), Z_NO_FLUSH);
     prior.swap(row_);

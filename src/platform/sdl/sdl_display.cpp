@@ -200,7 +200,7 @@ void SdlDisplay::CreatePresenter() {
   }
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
-  surface_.emplace(window_.Handle(), options_.scale);
+  surface_.emplace(window_.Handle(), options_.scale, [this](const std::string& line) { Say(line); });
   Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
 }

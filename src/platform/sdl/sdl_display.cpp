@@ -265,7 +265,7 @@ void SdlDisplay::SetMode(int width, int height) {
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (!window_.Exists()) return;
-  if (flipLog_ >= 0) LogLine("restore");
+  if (flipLog_ >= 0) LogLine("restore", true);
   window_.Hide();
 }
 
@@ -352,19 +352,30 @@ void SdlDisplay::LogFlip() {
   // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
   // first frame); then how many rectangles went to the window system (0: none, nothing changed).
   const int sent = surface_ ? surface_->SentRects() : 1;
-  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str());
+  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str(), !flipLogged_);
+  flipLogged_ = true;
 }
 
-void SdlDisplay::LogLine(const char* what) {
+void SdlDisplay::LogLine(const char* what, bool now) {
   // Wall-clock time first, to compare with the launching script's clock.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  timespec time{};
+  clock_gettime(CLOCK_REALTIME, &time);
   char line[96];
-  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(now.tv_sec),
-                                   now.tv_nsec, what);
-  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1))) < 0) {
-    // A lost line only shortens the record.
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(time.tv_sec),
+                                   time.tv_nsec, what);
+  if (length > 0) flipLines_.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+  // A write a frame would be a system call a frame, as dear here as the frame's own presentation: the
+  // lines go out half a second at a time; the first, the restore and the last at once.
+  constexpr int kBatch = 30;
+  if (now || ++flipLinesHeld_ >= kBatch) FlushFlipLog();
+}
+
+void SdlDisplay::FlushFlipLog() {
+  if (!flipLines_.empty() && write(flipLog_, flipLines_.data(), flipLines_.size()) < 0) {
+    // A lost batch only shortens the record.
   }
+  flipLines_.clear();
+  flipLinesHeld_ = 0;
 }
 
 void SdlDisplay::OutputSize(int& width, int& height) const {
@@ -414,7 +425,10 @@ void SdlDisplay::Close() {
   connected_ = false;
   width_ = 0;
   height_ = 0;
-  if (flipLog_ >= 0) ::close(flipLog_);
+  if (flipLog_ >= 0) {
+    FlushFlipLog();
+    ::close(flipLog_);
+  }
   flipLog_ = -1;
 }
 

@@ -24,6 +24,7 @@
 #include "sdl/x11_errors.h"
 #include "sdl/x11_placement.h"
 #include "sdl/x11_probe.h"
+#include "soft/display_mode.h"
 #include "text/font_match.h"
 
 namespace platform {
@@ -200,7 +201,7 @@ void SdlDisplay::CreatePresenter() {
   }
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
-  surface_.emplace(window_.Handle(), options_.scale);
+  surface_.emplace(window_.Handle(), options_.scale, [this](const std::string& line) { Say(line); });
   Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
 }
@@ -265,22 +266,13 @@ void SdlDisplay::SetMode(int width, int height) {
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (!window_.Exists()) return;
-  if (flipLog_ >= 0) LogLine("restore");
+  if (flipLog_ >= 0) LogLine("restore", true);
   window_.Hide();
 }
 
-void SdlDisplay::CreatePrimary(int width, int height) {
-  if (width_ == 0) throw PlatformError("cannot create the primary surface: no display mode is set");
-  if (width != width_ || height != height_) {
-    throw PlatformError("cannot create the primary surface: " + std::to_string(width) + " x " +
-                        std::to_string(height) + " differs from the display mode");
-  }
-}
+void SdlDisplay::CreatePrimary(int width, int height) { CheckPrimarySurface(width_, height_, width, height); }
 
-void SdlDisplay::AttachBackBuffer() {
-  // Each presentation takes the frame's pixels as they are; nothing else is needed.
-  if (width_ == 0) throw PlatformError("cannot attach the back buffer: no primary surface");
-}
+void SdlDisplay::AttachBackBuffer() { CheckBackBuffer(width_); }
 
 void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport) {
   saidOutputWidth_ = outputWidth;
@@ -297,10 +289,7 @@ void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport&
 void SdlDisplay::Present(const PresentedFrame& presented) {
   if (width_ == 0 || (renderer_ == nullptr && !surface_)) throw PlatformError("cannot flip: no display mode is set");
   const Image& frame = presented.Pixels();
-  if (frame.width != width_ || frame.height != height_ ||
-      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw PlatformError("cannot flip: the frame's size differs from the display mode");
-  }
+  CheckFrameSize(frame, width_, height_);
   // A window that was made to cover its monitor anew is painted in full at its new size.
   if (window_.FollowScreenChange() && surface_) surface_->RepaintAll();
   if (window_.WithinSizeCap()) {
@@ -364,19 +353,30 @@ void SdlDisplay::LogFlip() {
   // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
   // first frame); then how many rectangles went to the window system (0: none, nothing changed).
   const int sent = surface_ ? surface_->SentRects() : 1;
-  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str());
+  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str(), !flipLogged_);
+  flipLogged_ = true;
 }
 
-void SdlDisplay::LogLine(const char* what) {
+void SdlDisplay::LogLine(const char* what, bool now) {
   // Wall-clock time first, to compare with the launching script's clock.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  timespec time{};
+  clock_gettime(CLOCK_REALTIME, &time);
   char line[96];
-  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(now.tv_sec),
-                                   now.tv_nsec, what);
-  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1))) < 0) {
-    // A lost line only shortens the record.
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(time.tv_sec),
+                                   time.tv_nsec, what);
+  if (length > 0) flipLines_.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+  // A write a frame would be a system call a frame, as dear here as the frame's own presentation: the
+  // lines go out half a second at a time; the first, the restore and the last at once.
+  constexpr int kBatch = 30;
+  if (now || ++flipLinesHeld_ >= kBatch) FlushFlipLog();
+}
+
+void SdlDisplay::FlushFlipLog() {
+  if (!flipLines_.empty() && write(flipLog_, flipLines_.data(), flipLines_.size()) < 0) {
+    // A lost batch only shortens the record.
   }
+  flipLines_.clear();
+  flipLinesHeld_ = 0;
 }
 
 void SdlDisplay::OutputSize(int& width, int& height) const {
@@ -439,7 +439,10 @@ void SdlDisplay::Close() {
   connected_ = false;
   width_ = 0;
   height_ = 0;
-  if (flipLog_ >= 0) ::close(flipLog_);
+  if (flipLog_ >= 0) {
+    FlushFlipLog();
+    ::close(flipLog_);
+  }
   flipLog_ = -1;
 }
 

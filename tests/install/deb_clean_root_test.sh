@@ -31,7 +31,7 @@ if ! unshare --mount true 2>"$work/unshare.err"; then
 fi
 
 # The package, built as the script builds it.
-KORVEL_JOBS=${KORVEL_JOBS:-2} nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
+nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
   fail "scripts/build-deb.sh failed: $(tail -n 20 "$work/build-deb.log")"
 deb=$(sed -n 's/^build-deb: //p' "$work/build-deb.log")
 [ -f "$deb" ] || fail "build-deb.sh named no package: $(tail -n 5 "$work/build-deb.log")"

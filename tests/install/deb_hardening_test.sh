@@ -18,7 +18,7 @@ for tool in lintian hardening-check dpkg-deb readelf; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
-KORVEL_JOBS=${KORVEL_JOBS:-4} nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
+nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
   fail "scripts/build-deb.sh failed: $(tail -n 20 "$work/build-deb.log")"
 deb=$(sed -n 's/^build-deb: //p' "$work/build-deb.log")
 [ -f "$deb" ] || fail "build-deb.sh named no package: $(tail -n 5 "$work/build-deb.log")"

@@ -22,5 +22,8 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
     -DKORVEL_WINDOWS_ICON_DIR="$native/generated/icons" >/dev/null
 fi
 cmake --build "$out" -j "$(nproc)"
-zip=$(ls "$out"/korvel-*-windows-x64.zip)
+# The zip of this version: one of an older version may still lie beside it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+zip="$out/korvel-$version-windows-x64.zip"
+[ -f "$zip" ] || { echo "build-windows.sh: $zip was not built" >&2; exit 1; }
 echo "build-windows.sh: $out/bin/korvel.exe, $out/bin/korvel-replay.exe and ${zip#"$root"/} ($(stat -c %s "$zip") bytes)"

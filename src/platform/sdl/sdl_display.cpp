@@ -23,6 +23,7 @@
 #include "sdl/window_icon.h"
 #include "sdl/x11_errors.h"
 #include "sdl/x11_probe.h"
+#include "soft/display_mode.h"
 #include "text/font_match.h"
 
 namespace platform {
@@ -199,7 +200,7 @@ void SdlDisplay::CreatePresenter() {
   }
   if (UserChoseSoftwareRenderer()) why = "SDL_RENDER_DRIVER names the software renderer";
   // Our own path: the window's surface, scaled into by us, only the damage sent.
-  surface_.emplace(window_.Handle(), options_.scale);
+  surface_.emplace(window_.Handle(), options_.scale, [this](const std::string& line) { Say(line); });
   Say("presentation: " + surface_->Path() + ", scaled by korvel, damage only (" + why + ")");
   DecideVsync("the window surface", false);
 }
@@ -268,18 +269,9 @@ void SdlDisplay::RestoreMode() {
   window_.Hide();
 }
 
-void SdlDisplay::CreatePrimary(int width, int height) {
-  if (width_ == 0) throw PlatformError("cannot create the primary surface: no display mode is set");
-  if (width != width_ || height != height_) {
-    throw PlatformError("cannot create the primary surface: " + std::to_string(width) + " x " +
-                        std::to_string(height) + " differs from the display mode");
-  }
-}
+void SdlDisplay::CreatePrimary(int width, int height) { CheckPrimarySurface(width_, height_, width, height); }
 
-void SdlDisplay::AttachBackBuffer() {
-  // Each presentation takes the frame's pixels as they are; nothing else is needed.
-  if (width_ == 0) throw PlatformError("cannot attach the back buffer: no primary surface");
-}
+void SdlDisplay::AttachBackBuffer() { CheckBackBuffer(width_); }
 
 void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport& viewport) {
   saidOutputWidth_ = outputWidth;
@@ -296,10 +288,7 @@ void SdlDisplay::SayScalePath(int outputWidth, int outputHeight, const Viewport&
 void SdlDisplay::Present(const PresentedFrame& presented) {
   if (width_ == 0 || (renderer_ == nullptr && !surface_)) throw PlatformError("cannot flip: no display mode is set");
   const Image& frame = presented.Pixels();
-  if (frame.width != width_ || frame.height != height_ ||
-      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw PlatformError("cannot flip: the frame's size differs from the display mode");
-  }
+  CheckFrameSize(frame, width_, height_);
   // A window that was made to cover its monitor anew is painted in full at its new size.
   if (window_.FollowScreenChange() && surface_) surface_->RepaintAll();
   if (window_.WithinSizeCap()) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "sdl/sdl_input.h"
+#include "soft/frame_pacer.h"
 
 namespace platform {
 
@@ -39,22 +40,27 @@ SdlInput::SdlInput(SdlDisplay& display) : display_(display) {
 }
 
 bool SdlInput::PollEvent(InputEvent& event) {
-  Take();
+  Take(false);
   return queue_.Pop(event);
 }
 
 bool SdlInput::CloseRequested() {
-  Take();
+  Take(false);
   return closeRequested_;
 }
 
-void SdlInput::Pump() { Take(); }
+void SdlInput::Pump() { Take(true); }
 
-void SdlInput::Take() {
+void SdlInput::Take(bool pump) {
   if (!display_.Connected()) return;
   // One pump of the window system, then SDL's queue in batches (SDL_PollEvent would pump again for
-  // every event).
-  SDL_PumpEvents();
+  // every event). A poll right after the frame's pump reads SDL's queue alone.
+  const std::int64_t now = MonotonicNanoseconds();
+  if (pump || !pumped_ || now - lastPump_ >= kRepumpNanoseconds) {
+    SDL_PumpEvents();
+    lastPump_ = now;
+    pumped_ = true;
+  }
   std::array<SDL_Event, 64> events;
   for (;;) {
     const int got = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT,

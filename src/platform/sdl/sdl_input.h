@@ -26,16 +26,23 @@ class SdlInput final : public InputSource, public EventPump {
   bool CloseRequested() override;
   void Pump() override;
 
+  // The program's own polls read the window system again only this long after the last read: the
+  // frame's pump, after its wait, has just brought everything there was, and each read is a round of
+  // system calls on the X connection.
+  static constexpr std::int64_t kRepumpNanoseconds = 1'000'000;
+
  private:
   // Everything SDL has received, translated in one go; the Alt+Enter presses among them make at
   // most one full-screen toggle (an even number cancel out), so a flood of them costs one switch.
-  void Take();
+  void Take(bool pump);
   void Translate(const SDL_Event& event);
 
   SdlDisplay& display_;
   InputQueue queue_;
   bool closeRequested_ = false;
   bool togglePending_ = false;
+  std::int64_t lastPump_ = 0;
+  bool pumped_ = false;
 };
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include "sdl/sdl_display.h"
 #include "sdl/sdl_input.h"
 #include "sdl/sdl_process.h"
-#include "sdl/sdl_random.h"
 #include "sdl/video_driver.h"
+#include "soft/clock_random.h"
 #include "soft/run_diagnostics.h"
 
 namespace platform {
@@ -25,7 +25,7 @@ class SdlPlatform {
   Platform& services() { return platform_; }
 
   SdlClock clock;
-  SdlRandom random;
+  ClockRandom random;
   SdlDisplay display;
   SdlInput input{display};
   SdlTerminator terminator;

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <random>
 #include <set>
 #include <vector>
 
 #include "headless/headless_platform.h"
 #include "platform/platform.h"
+#include "soft/clock_random.h"
 #include "soft/frame_pacer.h"
 #include "soft/viewport.h"
 
@@ -30,18 +30,6 @@ struct WebOptions {
 class WebClock final : public TickClock {
  public:
   std::uint32_t GetTickCount() override;
-};
-
-// A Mersenne Twister, re-seeded from the page's clock (salted once from the browser's random source).
-class WebRandom final : public RandomSource {
- public:
-  WebRandom();
-  void Randomize() override;
-  float Rnd() override;
-
- private:
-  std::uint32_t salt_;
-  std::mt19937 generator_;
 };
 
 // The page's input events, as the page queued them: window points are mapped to the virtual screen
@@ -120,7 +108,7 @@ class WebPlatform {
 
   WebOptions options;
   WebClock realClock;
-  WebRandom realRandom;
+  ClockRandom realRandom;
   HeadlessClock virtualClock;
   HeadlessRandom virtualRandom;
   WebInput input;

@@ -1,4 +1,4 @@
-// The page's clock, random source and run ending, what an uncaught exception says, and the back-end
+// The page's clock and run ending, what an uncaught exception says, and the back-end
 // wired together.
 #include <emscripten.h>
 
@@ -32,20 +32,6 @@ EM_ASYNC_JS(void, korvel_page_halt, (), { await new Promise(() => {}); });
 
 std::uint32_t WebClock::GetTickCount() {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())) & 0xFFFFFFFFu);
-}
-
-// The salt keeps two page loads apart even if they re-seed at the same clock reading.
-WebRandom::WebRandom() : salt_(std::random_device{}()) { Randomize(); }
-
-void WebRandom::Randomize() {
-  const auto now = static_cast<std::uint64_t>(emscripten_get_now() * 1e6);
-  std::seed_seq seed{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32), salt_};
-  generator_.seed(seed);
-}
-
-float WebRandom::Rnd() {
-  // The top 24 bits make a float that is exactly representable and strictly below 1.
-  return static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
 }
 
 void WebTerminator::Terminate(int status) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "soft/display_mode.h"
 #include "win32/ddraw_mirror.h"
 #include "win32/wide_path.h"
 #include "win32/win32_platform.h"
@@ -267,18 +268,9 @@ void Win32Display::RestoreMode() {
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
 }
 
-void Win32Display::CreatePrimary(int width, int height) {
-  if (width_ == 0) throw PlatformError("cannot create the primary surface: no display mode is set");
-  if (width != width_ || height != height_) {
-    throw PlatformError("cannot create the primary surface: " + std::to_string(width) + " x " +
-                        std::to_string(height) + " differs from the display mode");
-  }
-}
+void Win32Display::CreatePrimary(int width, int height) { CheckPrimarySurface(width_, height_, width, height); }
 
-void Win32Display::AttachBackBuffer() {
-  // Each presentation takes the frame's pixels as they are; nothing else is needed.
-  if (width_ == 0) throw PlatformError("cannot attach the back buffer: no primary surface");
-}
+void Win32Display::AttachBackBuffer() { CheckBackBuffer(width_); }
 
 void Win32Display::DecideVsync() {
   // Where the desktop compositor runs, DwmFlush returns at its next composition: that is the
@@ -370,10 +362,7 @@ void Win32Display::Present(const PresentedFrame& presented) {
   const Image& frame = composed != nullptr ? *composed : presented.Pixels();
   // DirectDraw's frames come with no damage of their own: each is shown whole.
   if (composed != nullptr) repaintAll_ = true;
-  if (frame.width != width_ || frame.height != height_ ||
-      frame.pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
-    throw PlatformError("cannot flip: the frame's size differs from the display mode");
-  }
+  CheckFrameSize(frame, width_, height_);
   KeepCovering();
   if (FitClientArea()) repaintAll_ = true;
   if (bufferBits_ != nullptr) {

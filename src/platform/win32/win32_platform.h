@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "present/display_options.h"
 #include "present/flip_statistics.h"
+#include "soft/clock_random.h"
 #include "soft/frame_pacer.h"
 #include "soft/input_queue.h"
 #include "soft/run_diagnostics.h"
@@ -173,17 +173,6 @@ class Win32Clock final : public TickClock {
 };
 
 // A Mersenne Twister, re-seeded from the performance counter by Randomize.
-class Win32Random final : public RandomSource {
- public:
-  Win32Random();
-  void Randomize() override;
-  float Rnd() override;
-
- private:
-  std::uint32_t salt_;
-  std::mt19937 generator_;
-};
-
 // Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
 // closed, what went to standard error shown in a message box where there is no console to read it,
 // the streams flushed, then the exit with `status`, with no static destructors.
@@ -211,7 +200,7 @@ class Win32Platform {
   void SetObserver(DrawObserver* observer) { platform_.observer = observer; }
 
   Win32Clock clock;
-  Win32Random random;
+  ClockRandom random;
   Win32Display display;
   Win32Input input{display};
   Win32Terminator terminator;

@@ -1,5 +1,5 @@
 // The process around the Win32 back-end: its console or the lack of one, the command line, the
-// clock, the random numbers and the end of the run.
+// clock and the end of the run.
 #include <windows.h>
 #include <shellapi.h>
 #include <unistd.h>  // _exit
@@ -76,20 +76,6 @@ std::vector<std::string> Utf8Arguments() {
 }
 
 std::uint32_t Win32Clock::GetTickCount() { return static_cast<std::uint32_t>(::GetTickCount64()); }
-
-// The salt keeps two runs apart even if they re-seed at the same clock reading.
-Win32Random::Win32Random() : salt_(std::random_device{}()) { Randomize(); }
-
-void Win32Random::Randomize() {
-  const auto now = static_cast<std::uint64_t>(MonotonicNanoseconds());
-  std::seed_seq seed{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32), salt_};
-  generator_.seed(seed);
-}
-
-float Win32Random::Rnd() {
-  // The top 24 bits make a float that is exactly representable and strictly below 1.
-  return static_cast<float>(generator_() >> 8) * (1.0f / 16777216.0f);
-}
 
 void Win32Terminator::Terminate(int status) {
   if (atEnd) {

@@ -1,7 +1,12 @@
-// The damage of frames that come without their own: rows compared with the last frame shown.
+// The damage of frames against the last frame shown: rows compared, within the damage a frame comes
+// with or anywhere for one that comes with none.
 #include <gtest/gtest.h>
 
 #include "present/frame_difference.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -51,21 +56,63 @@ TEST(FrameDifference, MoreBandsThanFitAreMergedWithoutLosingAny) {
   for (int y = 0; y < 48; y += 2) EXPECT_TRUE(Covers(damage, y, y)) << y;
 }
 
-TEST(FrameDifference, KnownDamageIsTakenAsGivenAndKeptInTheCopy) {
+struct KnownCase {
+  const char* what;
+  std::vector<RECT> given;
+  std::vector<std::pair<int, int>> changed;  // pixels set in the second frame
+  std::vector<RECT> damage;
+};
+
+// A 64 x 48 frame of 0, then the same with `changed` set, presented with `given`.
+class KnownDamage : public ::testing::TestWithParam<KnownCase> {};
+
+TEST_P(KnownDamage, IsNarrowedToTheBandsThatChangedAndTheCopyFollows) {
+  const KnownCase& c = GetParam();
   FrameDifference difference;
-  Image frame(32, 32, 0);
+  Image frame(64, 48, 0);
   difference.Next(frame, Unknown());
-  frame.At(3, 3) = 7;
+  for (const auto& [x, y] : c.changed) frame.At(x, y) = 0xABCDEF;
   FrameDamage given;
   given.full = false;
-  given.count = 1;
-  given.rects[0] = RECT{0, 0, 8, 8};
-  const FrameDamage taken = difference.Next(frame, given);
-  EXPECT_FALSE(taken.full);
-  ASSERT_EQ(taken.count, 1);
-  EXPECT_EQ(taken.rects[0], given.rects[0]);
-  EXPECT_EQ(difference.Next(frame, Unknown()).count, 0) << "the copy followed the given damage";
+  for (const RECT& r : c.given) given.rects[given.count++] = r;
+  const FrameDamage damage = difference.Next(frame, given);
+  ASSERT_FALSE(damage.full);
+  ASSERT_EQ(damage.count, static_cast<int>(c.damage.size()));
+  for (int i = 0; i < damage.count; ++i) EXPECT_EQ(damage.rects[i], c.damage[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(difference.Next(frame, Unknown()).count, 0) << "the copy took the changes";
+}
 
+std::vector<std::pair<int, int>> Column(int x, int top, int bottom) {
+  std::vector<std::pair<int, int>> pixels;
+  for (int y = top; y < bottom; ++y) pixels.emplace_back(x, y);
+  return pixels;
+}
+
+std::vector<std::pair<int, int>> ColumnThenRow() {
+  auto pixels = Column(0, 0, 10);
+  pixels.emplace_back(0, 10);
+  pixels.emplace_back(63, 10);
+  return pixels;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownDamage,
+    ::testing::Values(
+        KnownCase{"one_pixel", {RECT{0, 0, 8, 8}}, {{3, 3}}, {RECT{3, 3, 4, 4}}},
+        KnownCase{"nothing_changed", {RECT{0, 0, 8, 8}}, {}, {}},
+        KnownCase{"an_unchanged_row_splits", {RECT{0, 0, 8, 8}}, {{2, 1}, {5, 6}}, {RECT{2, 1, 3, 2}, RECT{5, 6, 6, 7}}},
+        KnownCase{"consecutive_rows_one_band", {RECT{0, 0, 16, 16}}, {{2, 1}, {4, 2}, {3, 3}}, {RECT{2, 1, 5, 4}}},
+        // Ten rows one pixel wide, then one 64 wide: joined, the band would add 630 unchanged pixels.
+        KnownCase{"a_much_wider_row_starts_a_band", {RECT{0, 0, 64, 48}}, ColumnThenRow(),
+                  {RECT{0, 0, 1, 10}, RECT{0, 10, 64, 11}}},
+        KnownCase{"each_rectangle_on_its_own", {RECT{0, 0, 8, 8}, RECT{30, 30, 40, 40}}, {{1, 1}, {35, 31}},
+                  {RECT{1, 1, 2, 2}, RECT{35, 31, 36, 32}}},
+        KnownCase{"clipped_to_the_frame", {RECT{-10, 40, 100, 60}}, {{0, 47}, {63, 47}}, {RECT{0, 47, 64, 48}}}),
+    [](const ::testing::TestParamInfo<KnownCase>& info) { return std::string(info.param.what); });
+
+TEST(FrameDifference, AFrameOfAnotherSizeOrAfterForgetIsAllDamage) {
+  FrameDifference difference;
+  difference.Next(Image(32, 32, 0), Unknown());
   const Image larger(40, 32, 0);
   EXPECT_TRUE(difference.Next(larger, Unknown()).full) << "a frame of another size is all damage";
   difference.Forget();

@@ -36,10 +36,18 @@ int main(void) {
   const int log = path != NULL && *path != '\0' ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
   const long long period = 1000000000LL / 60;
   long long deadline = Now(CLOCK_MONOTONIC);
+  /* The flip log's lines go out half a second at a time, the first and the last at once, as korvel
+     writes them: a write a frame would cost about as much as the frame itself. */
+  char lines[30 * 64];
+  size_t held = 0;
+  int heldLines = 0;
   for (unsigned frame = 0;; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE)) {
+        if (log >= 0 && held > 0 && write(log, lines, held) < 0) {
+          /* a lost batch only shortens the record */
+        }
         SDL_Quit();
         return 0;
       }
@@ -48,11 +56,15 @@ int main(void) {
     SDL_FillRect(surface, &changed, SDL_MapRGB(surface->format, frame & 255, 128, 255 - (frame & 255)));
     SDL_UpdateWindowSurfaceRects(window, &changed, 1);
     if (log >= 0) {
-      char line[64];
       const long long wall = Now(CLOCK_REALTIME);
-      const int n = snprintf(line, sizeof line, "%lld.%09lld - 1\n", wall / 1000000000LL, wall % 1000000000LL);
-      if (write(log, line, (size_t)n) < 0) {
-        /* a lost line only shortens the record */
+      held += (size_t)snprintf(lines + held, sizeof lines - held, "%lld.%09lld - 1\n", wall / 1000000000LL,
+                               wall % 1000000000LL);
+      if (frame == 0 || ++heldLines >= 30) {
+        if (write(log, lines, held) < 0) {
+          /* a lost batch only shortens the record */
+        }
+        held = 0;
+        heldLines = 0;
       }
     }
     deadline += period;

@@ -5,7 +5,8 @@
 //                                    F asks for full screen, the space bar ends the run and leaves it
 //   load PAGE_DIR OUT_DIR            the cold load's bytes and the wasm's size against their budgets,
 //                                    each file missing (or the wasm damaged) gives its message, Back
-//                                    resumes, a hidden tab pauses and resumes without a burst
+//                                    resumes, a hidden tab pauses and resumes without a burst, the
+//                                    space bar gets through a click flood in the splash
 //   measure URL PAGE_DIR RUNS OUT    (no test) bytes and time to the first frame over throttled links,
 //                                    repeats and skips per display frame, for a page already served at
 //                                    URL; and OUT/web-page.png, the picture of the page in the README
@@ -220,16 +221,23 @@ async function realtime(pageDir, outDir) {
     check(repeats + skips <= ticks * kRepeatSkipBudget,
       `${repeats} repeats and ${skips} skips over ${ticks} display frames: more than ${kRepeatSkipBudget * 100} %`);
 
-    const before = badgePixels(await page.framePixels());
+    // The babe refuses clicks while she kicks (about a second), and she kicks by herself in real
+    // time: a refused click is tried again, as on the desktop.
     const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);
-    await page.click(x, y);
-    // The badge blinks on the scene's timers: it is looked for over the next seconds.
+    let before = 0;
     let after = 0;
-    for (const end = Date.now() + 3000; Date.now() < end && after <= before + 30;) {
-      after = Math.max(after, badgePixels(await page.framePixels()));
-      await sleep(50);
+    for (let attempt = 0; attempt < 3 && after <= before + 30; ++attempt) {
+      if (attempt > 0) await sleep(1500);
+      before = badgePixels(await page.framePixels());
+      await page.click(x, y);
+      // The badge blinks on the scene's timers: it is looked for over the next seconds.
+      after = 0;
+      for (const end = Date.now() + 3000; Date.now() < end && after <= before + 30;) {
+        after = Math.max(after, badgePixels(await page.framePixels()));
+        await sleep(50);
+      }
+      console.log(`badge pixels before click ${attempt + 1} ${before}, after it ${after}`);
     }
-    console.log(`badge pixels before the click ${before}, after it ${after}`);
     check(after > before + 30, "a click on the hotspot did not show the badge");
     writeFileSync(join(outDir, "page.png"), await page.screenshot());
 
@@ -297,6 +305,7 @@ const kLoadCases = [
     withinMs: 60000, expectErrors: true },
   { name: "away and back", kind: "back", picture: "after-back.png" },
   { name: "hidden and shown", kind: "hidden" },
+  { name: "a click flood in the splash", kind: "flood" },
 ];
 
 async function load(pageDir, outDir) {
@@ -310,6 +319,8 @@ async function load(pageDir, outDir) {
   await withBrowser(pageDir, cases, async (c, page, url, browser) => {
     if (c.kind === "hidden") {
       await hiddenAndShown(c, page, url, browser);
+    } else if (c.kind === "flood") {
+      await clickFlood(c, page, url);
     } else if (c.kind === "budget") {
       if (c.acceptEncoding) await page.send("Network.setExtraHTTPHeaders", { headers: { "Accept-Encoding": c.acceptEncoding } });
       const transferred = await coldLoad(page, url);
@@ -414,6 +425,33 @@ async function hiddenAndShown(c, page, url, browser) {
   console.log(`${c.name}: flip ${hiddenAt} when hidden, ${afterHidden} 3 s later; shown again, ${rate.toFixed(1)} flips a second`);
   check(rate > 50 && rate < 62, `${c.name}: ${rate.toFixed(1)} flips a second after showing again, not about 60`);
   await other.send("Page.close").catch(() => {});
+}
+
+// The program reads no input during the splash: a flood of clicks on the picture then (a page's
+// script can make them faster than anyone could), in floods the page takes between two frames and
+// over several frames, must not swallow the space bar after it, which ends the run as the scene
+// starts. Deterministic, so that the splash is over within seconds.
+async function clickFlood(c, page, url) {
+  const floods = [{ after: 10, pointerEvents: 4000 }, { after: 20, pointerEvents: 10000, space: true }];
+  await page.goto(`${url}?deterministic=1&pause=${floods.map((f) => f.after).join(",")}`);
+  for (const flood of floods) {
+    await page.waitFor(`korvelPage.pausedAt === ${flood.after}`, 30000, `the page to wait at flip ${flood.after}`);
+    const [x, y] = await page.pagePointOf(20, 20);
+    await page.evaluate(`(() => {
+      const target = document.elementFromPoint(${x}, ${y});
+      for (let i = 0; i < ${flood.pointerEvents}; ++i) {
+        target.dispatchEvent(new MouseEvent(i % 2 === 0 ? "mousedown" : "mouseup",
+          { bubbles: true, cancelable: true, button: 0, clientX: ${x}, clientY: ${y}, detail: 1 }));
+      }
+      if (${!!flood.space}) window.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, key: " " }));
+      korvelPage.resume();
+    })()`);
+  }
+  await page.waitFor(`korvelPage.flips > ${kSplashFlips}`, 60000, "the scene");
+  await page.waitFor("korvelPage.endedWith !== null", 5000, "the run to end after the space bar given in the flood");
+  const [status, flips] = await page.evaluate("[korvelPage.endedWith, korvelPage.flips]");
+  console.log(`${c.name}: ${floods.reduce((n, f) => n + f.pointerEvents, 0)} pointer events, then the space bar: ended with ${status} at flip ${flips}`);
+  check(status === 0 && flips <= kSplashFlips + 2, `${c.name}: the run ended with ${status} at flip ${flips}, not with 0 as the scene started`);
 }
 
 // ---- measure ----

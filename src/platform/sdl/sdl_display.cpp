@@ -22,6 +22,7 @@
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
 #include "sdl/x11_errors.h"
+#include "sdl/x11_placement.h"
 #include "sdl/x11_probe.h"
 #include "soft/display_mode.h"
 #include "text/font_match.h"
@@ -265,7 +266,7 @@ void SdlDisplay::SetMode(int width, int height) {
 void SdlDisplay::RestoreMode() {
   // The monitor's mode was never changed: leaving full screen gives the desktop back as it was.
   if (!window_.Exists()) return;
-  if (flipLog_ >= 0) LogLine("restore");
+  if (flipLog_ >= 0) LogLine("restore", true);
   window_.Hide();
 }
 
@@ -352,19 +353,30 @@ void SdlDisplay::LogFlip() {
   // How late the sleep before this frame returned after its deadline, in nanoseconds (-1 for the
   // first frame); then how many rectangles went to the window system (0: none, nothing changed).
   const int sent = surface_ ? surface_->SentRects() : 1;
-  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str());
+  LogLine((std::to_string(lastWakeLateness_) + " " + std::to_string(sent)).c_str(), !flipLogged_);
+  flipLogged_ = true;
 }
 
-void SdlDisplay::LogLine(const char* what) {
+void SdlDisplay::LogLine(const char* what, bool now) {
   // Wall-clock time first, to compare with the launching script's clock.
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  timespec time{};
+  clock_gettime(CLOCK_REALTIME, &time);
   char line[96];
-  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(now.tv_sec),
-                                   now.tv_nsec, what);
-  if (length > 0 && write(flipLog_, line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1))) < 0) {
-    // A lost line only shortens the record.
+  const int length = std::snprintf(line, sizeof line, "%lld.%09ld %s\n", static_cast<long long>(time.tv_sec),
+                                   time.tv_nsec, what);
+  if (length > 0) flipLines_.append(line, static_cast<std::size_t>(std::min<int>(length, sizeof line - 1)));
+  // A write a frame would be a system call a frame, as dear here as the frame's own presentation: the
+  // lines go out half a second at a time; the first, the restore and the last at once.
+  constexpr int kBatch = 30;
+  if (now || ++flipLinesHeld_ >= kBatch) FlushFlipLog();
+}
+
+void SdlDisplay::FlushFlipLog() {
+  if (!flipLines_.empty() && write(flipLog_, flipLines_.data(), flipLines_.size()) < 0) {
+    // A lost batch only shortens the record.
   }
+  flipLines_.clear();
+  flipLinesHeld_ = 0;
 }
 
 void SdlDisplay::OutputSize(int& width, int& height) const {
@@ -400,6 +412,19 @@ void SdlDisplay::ToggleFullScreen() {
   if (surface_) surface_->RepaintAll();
 }
 
+void SdlDisplay::LeaveForExit() {
+  // Freeing the window's surface ourselves would make the exit wait for every page of its shared
+  // memory to be freed (the last detach pays for them: 10 to 15 ms at 4K, after the X server's own
+  // detach). At the process's end the kernel only unmaps it, and the X server frees the rest when
+  // the connection closes, as it frees the window: nothing of either is on the screen by then.
+  if (window_.Exists()) {
+    window_.Hide();
+    X11WaitForServer(window_.Handle());
+  }
+  if (flipLog_ >= 0) ::close(flipLog_);
+  flipLog_ = -1;
+}
+
 void SdlDisplay::Close() {
   window_.StopWatching();
   // A window another client destroyed no longer exists on the server: the errors of its destruction
@@ -414,7 +439,10 @@ void SdlDisplay::Close() {
   connected_ = false;
   width_ = 0;
   height_ = 0;
-  if (flipLog_ >= 0) ::close(flipLog_);
+  if (flipLog_ >= 0) {
+    FlushFlipLog();
+    ::close(flipLog_);
+  }
   flipLog_ = -1;
 }
 

@@ -55,6 +55,10 @@ class SdlDisplay final : public DisplayDevice {
   std::optional<VirtualPoint> MapWindowPoint(int windowX, int windowY) const;
   // Destroys the renderer and the window and shuts SDL down; safe to call at any time, and again.
   void Close();
+  // For a process about to end: the window hidden (if it was still shown) and the window system
+  // done with every request, the flip log closed. The window, its shared memory and the connection
+  // are left to the process's end, where the kernel and the window system free them.
+  void LeaveForExit();
 
   // Every presentation so far, timed when it was handed to the window system.
   const FlipStatistics& Statistics() const { return stats_; }
@@ -71,7 +75,9 @@ class SdlDisplay final : public DisplayDevice {
   bool FallBackToRenderer(const std::string& reason);
   void OutputSize(int& width, int& height) const;
   void LogFlip();
-  void LogLine(const char* what);
+  // A line of the flip log: held with the others of its batch, or written at once (with them).
+  void LogLine(const char* what, bool now);
+  void FlushFlipLog();
   void DecideVsync(const std::string& rendererName, bool canWait);
   void ProbeVsync(std::int64_t shown);
   void Say(const std::string& line) const;
@@ -98,6 +104,9 @@ class SdlDisplay final : public DisplayDevice {
   FramePacer pacer_;
   FlipStatistics stats_;
   int flipLog_ = -1;                    // the flip log's file: one line per presentation
+  std::string flipLines_;               // its lines not yet written: they go out in batches
+  int flipLinesHeld_ = 0;
+  bool flipLogged_ = false;             // the first line has gone out
   std::int64_t lastWakeLateness_ = -1;  // how long after its deadline the last sleep returned
   bool lossTold_ = false;               // the window's loss was taken as a close request
 };

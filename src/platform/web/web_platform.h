@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <set>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/platform.h"
 #include "soft/clock_random.h"
 #include "soft/frame_pacer.h"
+#include "soft/input_queue.h"
 #include "soft/viewport.h"
 
 namespace platform {
@@ -32,8 +32,14 @@ class WebClock final : public TickClock {
   std::uint32_t GetTickCount() override;
 };
 
+// One event as korvel_page.js queues it: kind (0 key, 1 button down, 2 button up, 3 close), key
+// code, window x, window y, click count, window width, window height, output width, output height.
+using PageEvent = int[9];
+
 // The page's input events, as the page queued them: window points are mapped to the virtual screen
-// here, through the same viewport arithmetic as the desktop, with the page's size at the event.
+// here, through the same viewport arithmetic as the desktop, with the page's size at the event. They
+// wait in the desktop's bounded queue: a click flood while the program reads no input (its splash)
+// is cut short there, and a key or the close request still gets through it.
 class WebInput final : public InputSource {
  public:
   bool PollEvent(InputEvent& event) override;
@@ -41,11 +47,11 @@ class WebInput final : public InputSource {
   // Takes what the page has queued since the last call; `width` x `height` is the virtual screen,
   // shown in the page as `scale` says.
   void Pump(int width, int height, ScaleMode scale);
-
-  static constexpr std::size_t kQueueLimit = 10000;
+  // Takes one of the page's events (Pump's step); one the program cannot use is left out.
+  void Take(const PageEvent& event, int width, int height, ScaleMode scale);
 
  private:
-  std::deque<InputEvent> queue_;
+  InputQueue queue_;
   bool closeRequested_ = false;
 };
 

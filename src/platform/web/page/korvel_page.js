@@ -25,8 +25,13 @@
   let imageData = null;
   let layout = "";
   let pictureBottom = 0;  // CSS pixels: where the picture ends, for the portrait hint
+  // The input events not yet taken by the program, which takes them all at every frame. Pointer
+  // events beyond kQueueLimit (a flood a script makes between two frames, or one while a test holds
+  // the page at a flip) are dropped; a key or the close request is not: it takes the place of the
+  // oldest pending pointer event or, with none pending, goes beyond the limit up to kHardQueueLimit.
   const events = [];
-  const kQueueLimit = 10000;
+  const kQueueLimit = 10000, kHardQueueLimit = 100000;
+  let pendingPointerEvents = 0;
   const kNearestFilter = 0, kSharpFilter = 1;  // the viewport's filters, in soft/viewport.h's order
   const kDoubleTapMs = 500, kDoubleTapSlop = 24;  // a second tap this soon and this near is a double tap
   const kStallMs = 30000;  // a download that brings nothing for this long has failed
@@ -206,8 +211,22 @@
     return [w, h, Math.round(w * dpr), Math.round(h * dpr)];
   }
 
+  const isPointerEvent = (event) => event[0] === 1 || event[0] === 2;
+
   function queue(event) {
-    if (state === "running" && events.length < kQueueLimit) events.push(event);
+    if (state !== "running") return;
+    const pointer = isPointerEvent(event);
+    if (events.length >= kQueueLimit) {
+      if (pointer) return;
+      if (pendingPointerEvents > 0) {
+        events.splice(events.findIndex(isPointerEvent), 1);
+        --pendingPointerEvents;
+      } else if (events.length >= kHardQueueLimit) {
+        return;
+      }
+    }
+    events.push(event);
+    if (pointer) ++pendingPointerEvents;
   }
 
   function pointerEvent(kind, x, y, count) {
@@ -347,7 +366,11 @@
     },
     setExclusive() {},
     outputSize() { const s = sizes(); return [s[2], s[3]]; },
-    nextEvent() { return events.shift(); },
+    nextEvent() {
+      const event = events.shift();
+      if (event && isPointerEvent(event)) --pendingPointerEvents;
+      return event;
+    },
 
     // The median interval between the display's frames in milliseconds, 0 until it is measured.
     tickInterval() {

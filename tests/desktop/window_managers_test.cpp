@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "desktop_fixture.h"
@@ -138,6 +139,47 @@ TEST_P(WindowManagers, FullScreenWithTheKeyboardAFramedResizableWindowAndTheFocu
   }
   EXPECT_TRUE(focusClickTaken) << "the click that brought the window back was lost";
   ExpectSpaceEndsTheRun(*korvel, window);
+}
+
+// Ended from full screen, the run gives the desktop back as it was: neither the window nor the
+// manager's frame around it is left on the screen.
+TEST_P(WindowManagers, EndedFromFullScreenTheDesktopIsAsItWas) {
+  StartX(1280, 1024);
+  if (IsSkipped() || HasFatalFailure()) return;
+  StartWindowManager(GetParam());
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::this_thread::sleep_for(500ms);
+  const Shot before = Grab(server_->Name());
+  ASSERT_TRUE(before.Ok());
+  // The manager's own windows (a toolbar with a clock) may change by themselves: they are not compared,
+  // nor their borders, which their geometry leaves out.
+  const std::vector<XClient::Geometry> own = TopLevels(server_->Name());
+  const auto changed = [&](const Shot& shot) {
+    long count = 0;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const bool theManagers = std::any_of(own.begin(), own.end(), [&](const XClient::Geometry& g) {
+          constexpr int kBorder = 4;
+          return x >= g.x - kBorder && x < g.x + g.width + kBorder && y >= g.y - kBorder && y < g.y + g.height + kBorder;
+        });
+        count += !theManagers && shot.At(x, y) != before.At(x, y);
+      }
+    }
+    return count;
+  };
+  auto korvel = Launch({});
+  const unsigned long window = WaitForKorvel(*korvel);
+  ASSERT_NE(window, 0UL);
+  std::this_thread::sleep_for(1s);
+  ExpectWindowAt(window, 0, 0, 1280, 1024);
+  ASSERT_TRUE(x_->SendCloseRequest(window));
+  const std::optional<int> status = korvel->WaitFor(5s);
+  ASSERT_TRUE(status.has_value()) << "the close request did not end the run";
+  EXPECT_EQ(*status, 0) << korvel->Stderr();
+  // Taken as soon as the process has ended: the manager's frame is gone by then too.
+  const Shot after = Grab(server_->Name());
+  EXPECT_EQ(changed(after), 0) << "pixels of the window are left on the screen";
+  EXPECT_EQ(TopLevels(server_->Name()).size(), own.size()) << "a window is left shown";
 }
 
 // twm frames every window and knows no EWMH full screen: the window itself must still cover the

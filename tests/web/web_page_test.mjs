@@ -221,16 +221,23 @@ async function realtime(pageDir, outDir) {
     check(repeats + skips <= ticks * kRepeatSkipBudget,
       `${repeats} repeats and ${skips} skips over ${ticks} display frames: more than ${kRepeatSkipBudget * 100} %`);
 
-    const before = badgePixels(await page.framePixels());
+    // The babe refuses clicks while she kicks (about a second), and she kicks by herself in real
+    // time: a refused click is tried again, as on the desktop.
     const [x, y] = await page.pagePointOf(kHotspot.x, kHotspot.y);
-    await page.click(x, y);
-    // The badge blinks on the scene's timers: it is looked for over the next seconds.
+    let before = 0;
     let after = 0;
-    for (const end = Date.now() + 3000; Date.now() < end && after <= before + 30;) {
-      after = Math.max(after, badgePixels(await page.framePixels()));
-      await sleep(50);
+    for (let attempt = 0; attempt < 3 && after <= before + 30; ++attempt) {
+      if (attempt > 0) await sleep(1500);
+      before = badgePixels(await page.framePixels());
+      await page.click(x, y);
+      // The badge blinks on the scene's timers: it is looked for over the next seconds.
+      after = 0;
+      for (const end = Date.now() + 3000; Date.now() < end && after <= before + 30;) {
+        after = Math.max(after, badgePixels(await page.framePixels()));
+        await sleep(50);
+      }
+      console.log(`badge pixels before click ${attempt + 1} ${before}, after it ${after}`);
     }
-    console.log(`badge pixels before the click ${before}, after it ${after}`);
     check(after > before + 30, "a click on the hotspot did not show the badge");
     writeFileSync(join(outDir, "page.png"), await page.screenshot());
 

@@ -22,6 +22,7 @@
 #include "sdl/video_driver.h"
 #include "sdl/window_icon.h"
 #include "sdl/x11_errors.h"
+#include "sdl/x11_placement.h"
 #include "sdl/x11_probe.h"
 #include "soft/display_mode.h"
 #include "text/font_match.h"
@@ -409,6 +410,19 @@ void SdlDisplay::ToggleFullScreen() {
   if (!window_.Exists()) return;
   if (!window_.ToggleFullScreen(width_, height_)) return;
   if (surface_) surface_->RepaintAll();
+}
+
+void SdlDisplay::LeaveForExit() {
+  // Freeing the window's surface ourselves would make the exit wait for every page of its shared
+  // memory to be freed (the last detach pays for them: 10 to 15 ms at 4K, after the X server's own
+  // detach). At the process's end the kernel only unmaps it, and the X server frees the rest when
+  // the connection closes, as it frees the window: nothing of either is on the screen by then.
+  if (window_.Exists()) {
+    window_.Hide();
+    X11WaitForServer(window_.Handle());
+  }
+  if (flipLog_ >= 0) ::close(flipLog_);
+  flipLog_ = -1;
 }
 
 void SdlDisplay::Close() {

@@ -55,6 +55,10 @@ class SdlDisplay final : public DisplayDevice {
   std::optional<VirtualPoint> MapWindowPoint(int windowX, int windowY) const;
   // Destroys the renderer and the window and shuts SDL down; safe to call at any time, and again.
   void Close();
+  // For a process about to end: the window hidden (if it was still shown) and the window system
+  // done with every request, the flip log closed. The window, its shared memory and the connection
+  // are left to the process's end, where the kernel and the window system free them.
+  void LeaveForExit();
 
   // Every presentation so far, timed when it was handed to the window system.
   const FlipStatistics& Statistics() const { return stats_; }

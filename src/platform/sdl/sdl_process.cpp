@@ -104,7 +104,7 @@ void SdlTerminator::Terminate(int status) {
     const std::string line = FormatFlipSummary(display_.Statistics().Summarise(), display_.Pacer().MissedTicks());
     std::fprintf(stderr, "%s\n", line.c_str());
   }
-  display_.Close();
+  display_.LeaveForExit();
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);

@@ -20,7 +20,8 @@ void PrepareProcess();
 void EnsureResourceLimits();
 
 // Ends the process at once: the flip statistics line where asked for (KORVEL_FLIP_STATS), the window
-// closed, the standard streams flushed, then _exit(status), with no static destructors.
+// hidden and the window system done with it, the standard streams flushed, then _exit(status), with
+// no static destructors.
 class SdlTerminator final : public ProcessTerminator {
  public:
   SdlTerminator(SdlDisplay& display, bool flipStatistics) : display_(display), flipStatistics_(flipStatistics) {}

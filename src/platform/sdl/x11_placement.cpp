@@ -20,12 +20,16 @@ struct Xlib {
   using Sync = int (*)(Display*, int);
   using SelectInput = int (*)(Display*, Window, long);
   using Withdraw = int (*)(Display*, Window, int);
+  using QueryTree = int (*)(Display*, Window, Window*, Window*, Window**, unsigned int*);
+  using Free = int (*)(void*);
   void* library = nullptr;
   GetWindowAttributes getWindowAttributes = nullptr;
   TranslateCoordinates translateCoordinates = nullptr;
   Sync sync = nullptr;
   SelectInput selectInput = nullptr;
   Withdraw withdraw = nullptr;
+  QueryTree queryTree = nullptr;
+  Free free = nullptr;
 
   Xlib() {
     library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -35,6 +39,8 @@ struct Xlib {
     sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
     selectInput = reinterpret_cast<SelectInput>(dlsym(library, "XSelectInput"));
     withdraw = reinterpret_cast<Withdraw>(dlsym(library, "XWithdrawWindow"));
+    queryTree = reinterpret_cast<QueryTree>(dlsym(library, "XQueryTree"));
+    free = reinterpret_cast<Free>(dlsym(library, "XFree"));
   }
   ~Xlib() {
     if (library != nullptr) dlclose(library);
@@ -43,7 +49,7 @@ struct Xlib {
   Xlib& operator=(const Xlib&) = delete;
   bool Ok() const {
     return getWindowAttributes != nullptr && translateCoordinates != nullptr && sync != nullptr &&
-           selectInput != nullptr && withdraw != nullptr;
+           selectInput != nullptr && withdraw != nullptr && queryTree != nullptr && free != nullptr;
   }
 };
 
@@ -148,6 +154,32 @@ bool X11WithdrawWindow(SDL_Window* window) {
   if (!xlib.Ok() || !X11Window(window, display, handle)) return false;
   xlib.withdraw(display, handle, DefaultScreen(display));
   xlib.sync(display, 0);
+  return true;
+}
+
+bool X11WaitForServer(SDL_Window* window) {
+  using namespace std::chrono_literals;
+  Display* display = nullptr;
+  Window handle = 0;
+  const Xlib xlib;
+  if (!xlib.Ok() || !X11Window(window, display, handle)) return false;
+  xlib.sync(display, 0);
+  XWindowAttributes attributes{};
+  if (xlib.getWindowAttributes(display, handle, &attributes) == 0 || attributes.map_state != IsUnmapped) return true;
+  const Window root = DefaultRootWindow(display);
+  const auto parent = [&] {
+    Window rootReturn = 0;
+    Window parentReturn = root;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (xlib.queryTree(display, handle, &rootReturn, &parentReturn, &children, &count) == 0) return root;
+    if (children != nullptr) xlib.free(children);
+    return parentReturn;
+  };
+  // The manager unmaps its frame before it puts the window back: once the window is on the root,
+  // the frame is off the screen.
+  const auto deadline = std::chrono::steady_clock::now() + 100ms;
+  while (parent() != root && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(500us);
   return true;
 }
 

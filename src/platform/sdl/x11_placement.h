@@ -1,7 +1,8 @@
 // Covering the monitor where no window manager makes a window full screen: under one that frames
 // every window and knows no EWMH full screen (twm), the frame is moved so that the window itself, not
 // its frame, covers the monitor; and with none, the monitors as the X server has them now, read
-// afresh when the screen changes (SDL 2.26 keeps the monitors it found at the start).
+// afresh when the screen changes (SDL 2.26 keeps the monitors it found at the start). At the end, the
+// window withdrawn ahead of SDL, and the server caught up with before the process goes.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,11 @@ bool X11PlaceWindowAt(SDL_Window* window, int x, int y);
 // Withdraws the shown window (unmaps it, and tells a window manager so) and waits until the server
 // has done it. False where the window is not an X11 one.
 bool X11WithdrawWindow(SDL_Window* window);
+// Waits until the X server has carried out every request sent on the window's connection, and, for a
+// withdrawn window that a manager had framed, until the manager has taken its frame away (it puts the
+// window back on the root window then), at most 100 ms: a frame with no background of its own would
+// go on showing the last picture. False where the window is not an X11 one.
+bool X11WaitForServer(SDL_Window* window);
 
 // A lit monitor as the X server has it now: the RandR CRTC that shows it (its id stays the same
 // when its mode or place changes) and its rectangle on the root window.

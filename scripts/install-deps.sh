@@ -24,7 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 run=(libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libwayland-client0 libdecor-0-plugin-1-cairo
      fonts-arkpandora fonts-liberation fonts-dejavu-core fonts-bebas-neue)
 build=(g++ cmake ninja-build pkg-config
-       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev libx11-dev libxrandr-dev)
+       libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libcairo2-dev libpng-dev libfreetype-dev libwayland-dev libx11-dev libxext-dev libxrandr-dev)
 test=(libgtest-dev libbenchmark-dev
       xvfb xdotool x11-utils imagemagick
       libgl1-mesa-dri libglx-mesa0 openbox xfwm4 dbus fluxbox twm weston sway xwayland

@@ -5,13 +5,17 @@
 # Every selected test runs once, side by side, two to a core unless the arguments give -j: the
 # window-system tests, most of the suite's time, wait out the program's 33 s splash with it nearly
 # idle (all 55 side by side on 15 cores kept 1.6 of them busy), and the short headless tests lose
-# nothing by sharing a core. A test that fails and carries a label of a real window system or
-# browser (x11, wayland, browser, windows) and not `package` is run again, up to three runs in all:
-# such tests drive an X server, window manager, compositor or browser with synthetic input and can
-# lose an event to its timing. Nothing else is run again: a headless test that fails once has a
-# fault. A test that hit its timeout is not run again either, so a hang costs one timeout, not
-# three. With --no-retry (the sanitizer suite) nothing is run again. The run ends with the list of
-# tests that passed only on a retry, so that an intermittent fault is seen even when the run passes.
+# nothing by sharing a core. The package tests get places of their own beyond those, one each for
+# as many as run at once (two: the source tarball's, and one of the two Debian package tests, which
+# share a tree): they build and check at the lowest priority for most of a run, and on two cores
+# they would otherwise hold two of the four places for several minutes. A test that fails and
+# carries a label of a real window system or browser (x11, wayland, browser, windows) and not
+# `package` is run again, up to three runs in all: such tests drive an X server, window manager,
+# compositor or browser with synthetic input and can lose an event to its timing. Nothing else is
+# run again: a headless test that fails once has a fault. A test that hit its timeout is not run
+# again either, so a hang costs one timeout, not three. With --no-retry (the sanitizer suite)
+# nothing is run again. The run ends with the list of tests that passed only on a retry, so that an
+# intermittent fault is seen even when the run passes.
 set -euo pipefail
 dir=$1
 shift
@@ -21,12 +25,13 @@ if [ "${1:-}" = --no-retry ]; then
   shift
 fi
 forgiven='x11|wayland|browser|windows'
-jobs=(-j "$((2 * $(nproc)))")
+cd "$dir"
+packages=$(ctest -N -L package | grep -cE '^ *Test +#' || true)
+jobs=(-j "$((2 * $(nproc) + (packages < 2 ? packages : 2)))")
 for arg in "$@"; do
   case $arg in -j* | --parallel*) jobs=() ;; esac
 done
 
-cd "$dir"
 mkdir -p Testing/Temporary
 failed_list=Testing/Temporary/LastTestsFailed.log
 out=$(mktemp -d "${TMPDIR:-/tmp}/korvel-ctest-XXXXXX")

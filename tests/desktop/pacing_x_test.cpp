@@ -2,7 +2,7 @@
 // what timed the frames. It judges the median frame interval, which a busy machine leaves in place
 // where presenting costs little (frames come late, never early, and a late one starts the next at
 // once): the cases on the window surface run beside the other tests, the OpenGL ones (drawn on the
-// CPU by llvmpipe) alone (tests/desktop/CMakeLists.txt).
+// CPU by llvmpipe) beside them too, but never beside the suite's builds (tests/desktop/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>

@@ -9,6 +9,8 @@
 # run with status 0. (The scene after the 33 s splash is left to the other tests; this one shows
 # that the package is whole.) It needs root and the network (labels `root`, `network`) and skips,
 # saying which is missing, without them; the first run makes the clean root, about three minutes.
+# The package's build, lintian, debootstrap and apt run at the lowest priority, beside the suite's
+# window-system tests; the installed program runs at the normal one.
 # Usage: deb_clean_root_test.sh SOURCE_DIR BUILD_DIR KORVEL_REPLAY
 set -euo pipefail
 src=$1 build=$2 replay=$3
@@ -31,11 +33,11 @@ if ! unshare --mount true 2>"$work/unshare.err"; then
 fi
 
 # The package, built as the script builds it.
-KORVEL_JOBS=${KORVEL_JOBS:-2} nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
+nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
   fail "scripts/build-deb.sh failed: $(tail -n 20 "$work/build-deb.log")"
 deb=$(sed -n 's/^build-deb: //p' "$work/build-deb.log")
 [ -f "$deb" ] || fail "build-deb.sh named no package: $(tail -n 5 "$work/build-deb.log")"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors: $(cat "$work/lintian.log")"
+nice -n 19 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian reports errors: $(cat "$work/lintian.log")"
 grep '^[EW]:' "$work/lintian.log" || true
 
 # A clean Debian 12 root: made once, then a fresh copy for every run.
@@ -46,7 +48,7 @@ archives=$build/debian12-apt-archives
 unreachable='Temporary failure resolving|Could not resolve|Could not connect|Failed to fetch|Network is unreachable|Connection (refused|timed out)|Failed getting release file|Cannot initiate the connection'
 if [ ! -f "$cache" ]; then
   echo "making the clean root with debootstrap (once, about two to three minutes; kept in $cache)"
-  if ! debootstrap --variant=minbase bookworm "$work/seed" >"$work/debootstrap.log" 2>&1; then
+  if ! nice -n 19 debootstrap --variant=minbase bookworm "$work/seed" >"$work/debootstrap.log" 2>&1; then
     if grep -qE "$unreachable" "$work/debootstrap.log"; then
       echo "SKIP: the Debian archive cannot be reached (network): $(grep -E "$unreachable" "$work/debootstrap.log" | head -n 1)"
       exit 77
@@ -76,14 +78,14 @@ exec_in_root() {
 }
 
 status=0
-in_root apt-get update -q >"$work/apt.log" 2>&1 || status=$?
+in_root nice -n 19 apt-get update -q >"$work/apt.log" 2>&1 || status=$?
 # apt-get update reports an archive it cannot reach as a warning, and goes on with no lists.
 if grep -qE "$unreachable" "$work/apt.log"; then
   echo "SKIP: the Debian archive cannot be reached from the clean root (network): $(grep -E "$unreachable" "$work/apt.log" | head -n 1)"
   exit 77
 fi
 [ "$status" -eq 0 ] || fail "apt-get update failed in the clean root: $(tail -n 20 "$work/apt.log")"
-in_root sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/korvel.deb' \
+in_root nice -n 19 sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends /tmp/korvel.deb' \
   >>"$work/apt.log" 2>&1 || fail "apt-get could not install the package: $(grep -E '^(E|W):' "$work/apt.log" || tail -n 20 "$work/apt.log")"
 cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true
 echo "installed into the clean root: $(grep -c '^Unpacking' "$work/apt.log") packages"

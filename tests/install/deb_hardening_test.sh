@@ -5,6 +5,7 @@
 # carries no .comment or .note section. Control-flow protection is not asked of it: Debian 12's own
 # start files (Scrt1.o, crti.o, crtn.o of libc6-dev) carry no IBT/SHSTK property, so the linker
 # marks no program of Debian 12 with it (/usr/bin/ls neither).
+# The build and lintian run at the lowest priority, beside the suite's window-system tests.
 # Usage: deb_hardening_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$1 build=$2
@@ -18,14 +19,14 @@ for tool in lintian hardening-check dpkg-deb readelf; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh test installs it)"
 done
 
-KORVEL_JOBS=${KORVEL_JOBS:-4} nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
+nice -n 19 "$src/scripts/build-deb.sh" "$build/deb-test" >"$work/build-deb.log" 2>&1 ||
   fail "scripts/build-deb.sh failed: $(tail -n 20 "$work/build-deb.log")"
 deb=$(sed -n 's/^build-deb: //p' "$work/build-deb.log")
 [ -f "$deb" ] || fail "build-deb.sh named no package: $(tail -n 5 "$work/build-deb.log")"
 
 # lintian's only line on standard error as root is its advice not to run as root.
 status=0
-lintian --pedantic -I "$deb" >"$work/lintian.out" 2>"$work/lintian.err" || status=$?
+nice -n 19 lintian --pedantic -I "$deb" >"$work/lintian.out" 2>"$work/lintian.err" || status=$?
 grep -v '^running with root privileges is not recommended!$' "$work/lintian.err" >>"$work/lintian.out" || true
 [ "$status" -eq 0 ] && [ ! -s "$work/lintian.out" ] ||
   fail "lintian --pedantic -I (status $status): $(cat "$work/lintian.out")"

@@ -5,7 +5,7 @@
 # writes into build/ alone); then it builds and passes its own headless tests (every label but
 # those of a display, a browser, Wine, a package, root or the network), and its korvel answers the
 # changelog's version.
-# Usage: source_tarball_test.sh SOURCE_DIR   (KORVEL_JOBS=N: cores for the build, 4 by default)
+# Usage: source_tarball_test.sh SOURCE_DIR   (KORVEL_JOBS=N: cores for the build, all by default)
 set -euo pipefail
 src=$1
 fail() {
@@ -18,7 +18,7 @@ if ! git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvel-release-test-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-jobs=${KORVEL_JOBS:-4}
+jobs=${KORVEL_JOBS:-$(nproc)}
 version=$(sed -n '1s/^korvel (\([^)]*\)).*/\1/p' "$src/packaging/changelog")
 
 # HEAD's tarball, whatever the tree holds beside it.

@@ -3,9 +3,10 @@
 // with real clicks, Alt+Enter and the space bar; and the ways a run ends with an error. The
 // programs run from a folder named with non-ASCII letters, as a user's may be.
 //
-// The tests share one Wine prefix, made once per run (windows.prefix); each starts its own Xvfb and
-// window manager, and ends the prefix's Wine server when it is done, so that the next one's Wine
-// takes the next X server.
+// Each test (each CTest case of this program) has a Wine prefix of its own, made once per run
+// (windows.prefix), and so a Wine server of its own, which follows one X server: each starts its
+// own Xvfb and window manager, and ends the prefix's Wine server when it is done, so that the next
+// case's Wine takes the next X server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ fs::path CopyBuild(const fs::path& dir, const std::vector<std::string>& missing 
   return folder;
 }
 
-// Ends the Wine server of the shared prefix and every Wine program it serves.
+// Ends the Wine server of the test's prefix and every Wine program it serves.
 void EndWine() {
   std::string command = "WINEPREFIX='" + Setting("KORVEL_WINE_PREFIX") + "' wineserver -k >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {

@@ -111,8 +111,14 @@ bool WindowSurfacePresenter::Present(const Image& frame, const FrameDamage& give
     scaler_.Configure(viewport, frame.width, frame.height);
     repaintAll_ = true;
   }
-  // Known damage is taken as it is; a frame of which nothing is known is compared with the last one.
-  const FrameDamage damage = difference_.Next(frame, given);
+  // Known damage is narrowed to what changed, and a frame of which nothing is known is compared
+  // with the last one. Where each output pixel is a virtual one, the known damage is sent as it is:
+  // comparing it would read as many pixels as narrowing saves, and the copy kept for comparing
+  // would be one more copy of them (it is dropped: a frame of which nothing is known is then all
+  // damage).
+  const bool oneToOne = viewport.filter == ScaleFilter::kNearest && viewport.wholeScale == 1;
+  if (oneToOne && !given.full) difference_.Forget();
+  const FrameDamage damage = oneToOne && !given.full ? given : difference_.Next(frame, given);
   if (repaintAll_ || damage.full) return PaintAll(canvas, frame, viewport);
 
   SDL_Rect rects[FrameDamage::kCapacity];

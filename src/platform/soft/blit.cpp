@@ -185,8 +185,7 @@ bool BlitOpaqueRuns(Image& dst, const RECT& dstRect, const Image& src, const REC
       runs.rowFirst.size() != static_cast<std::size_t>(src.height) + 1) {
     return false;
   }
-  // With a fill, only a blit over the whole destination: the fill then goes exactly into the gaps.
-  if (fill && !(dstRect == RECT{0, 0, dst.width, dst.height})) return false;
+  // With a fill, the fill goes exactly into the gaps of dstRect: a fill of dstRect, then the blit.
   for (int y = 0; y < height; ++y) {
     const int sy = srcRect.top + y;
     const std::uint32_t* in = PixelAt(src, 0, sy);

@@ -15,6 +15,11 @@ namespace platform {
 
 namespace {
 
+bool IsUnscaled(const DrawOp& op) {
+  return op.dst.right - op.dst.left == op.src.right - op.src.left &&
+         op.dst.bottom - op.dst.top == op.src.bottom - op.src.top;
+}
+
 std::uint64_t NextContentNumber() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
@@ -189,8 +194,7 @@ void RetainedCompositor::ExecuteBlit(const DrawOp& op, const RECT& clip, const s
   source.Settle();
   const Image& src = *source.pixels_;
   const std::uint32_t* key = op.keyed ? &op.key : nullptr;
-  const bool unscaled = op.dst.right - op.dst.left == op.src.right - op.src.left &&
-                        op.dst.bottom - op.dst.top == op.src.bottom - op.src.top;
+  const bool unscaled = IsUnscaled(op);
   const RECT part = Intersect(op.dst, clip);
   if (IsEmpty(part)) return;
   if (unscaled) {
@@ -199,7 +203,12 @@ void RetainedCompositor::ExecuteBlit(const DrawOp& op, const RECT& clip, const s
     if (fill != nullptr) {
       // The frame's fill and its backdrop in one pass (the same pixels as one after the other).
       if (runs == nullptr || !BlitOpaqueRuns(*pixels_, part, src, from, *runs, fill)) {
-        FillThenStretchBlit(*pixels_, *fill, part, src, from, key);
+        if (part == RECT{0, 0, Width(), Height()}) {
+          FillThenStretchBlit(*pixels_, *fill, part, src, from, key);
+        } else {
+          FillRect(*pixels_, part, *fill);
+          StretchBlit(*pixels_, part, src, from, key);
+        }
       }
     } else if (runs == nullptr || !BlitOpaqueRuns(*pixels_, part, src, from, *runs, nullptr)) {
       StretchBlit(*pixels_, part, src, from, key);
@@ -240,8 +249,11 @@ void RetainedCompositor::Execute(const DrawList& list, std::size_t first, std::s
     const DrawOp& op = list.ops[i];
     switch (op.kind) {
       case DrawOp::Kind::Fill: {
-        const bool fusable = op.dst == whole && clip == whole && i + 1 < last &&
-                             list.ops[i + 1].kind == DrawOp::Kind::Blit && list.ops[i + 1].dst == whole;
+        // A fill of the whole surface and a blit over all of it are one pass; within a smaller clip
+        // too where the blit is unscaled (a scaled one's fill is not clipped).
+        const DrawOp* next = i + 1 < last ? &list.ops[i + 1] : nullptr;
+        const bool fusable = op.dst == whole && next != nullptr && next->kind == DrawOp::Kind::Blit &&
+                             next->dst == whole && (clip == whole || IsUnscaled(*next));
         if (fusable) {
           ExecuteBlit(list.ops[i + 1], clip, &op.rgb);
           ++i;

@@ -85,10 +85,17 @@ TEST(BlitOpaqueRuns, WithAFillSamePixelsAsFillThenBlit) {
     ASSERT_TRUE(BlitOpaqueRuns(got, RECT{0, 0, w, h}, src, s, runs, &fill));
     EXPECT_EQ(got.pixels, expected.pixels) << s.left;
   }
+  // Into a part of the destination: the fill there and nowhere else, as a fill of the part would.
+  const RECT part{5, 2, 17, 11};
+  Image expected = Background(30, 16);
+  FillRect(expected, part, fill);
+  StretchBlit(expected, part, src, RECT{7, 4, 19, 13}, &kKey);
+  Image got = Background(30, 16);
+  ASSERT_TRUE(BlitOpaqueRuns(got, part, src, RECT{7, 4, 19, 13}, runs, &fill));
+  EXPECT_EQ(got.pixels, expected.pixels) << "a part";
 }
 
 TEST(BlitOpaqueRuns, RefusesWhatItCannotDoAndWritesNothing) {
-  const std::uint32_t fill = 0;
   Image src = Sprite(10, 5);
   const OpaqueRuns runs = FindOpaqueRuns(src, kKey);
   const OpaqueRuns otherRuns = FindOpaqueRuns(Sprite(10, 6), kKey);
@@ -97,7 +104,6 @@ TEST(BlitOpaqueRuns, RefusesWhatItCannotDoAndWritesNothing) {
   EXPECT_FALSE(BlitOpaqueRuns(dst, {0, 0, 9, 5}, src, {0, 0, 10, 5}, runs, nullptr));    // stretched
   EXPECT_FALSE(BlitOpaqueRuns(dst, {0, 0, 13, 5}, src, {0, 0, 10, 5}, runs, nullptr));   // does not fit
   EXPECT_FALSE(BlitOpaqueRuns(dst, {0, 0, 10, 5}, src, {0, 0, 10, 5}, otherRuns, nullptr));  // other runs
-  EXPECT_FALSE(BlitOpaqueRuns(dst, {0, 0, 10, 5}, src, {0, 0, 10, 5}, runs, &fill));     // fill, part
   EXPECT_FALSE(BlitOpaqueRuns(src, {0, 0, 10, 5}, src, {0, 0, 10, 5}, runs, nullptr));   // same image
   EXPECT_EQ(dst.pixels, before.pixels);
   EXPECT_EQ(src.pixels, Sprite(10, 5).pixels);

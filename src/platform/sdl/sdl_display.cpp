@@ -413,15 +413,18 @@ void SdlDisplay::ToggleFullScreen() {
 }
 
 void SdlDisplay::LeaveForExit() {
-  // Freeing the window's surface ourselves would make the exit wait for every page of its shared
-  // memory to be freed (the last detach pays for them: 10 to 15 ms at 4K, after the X server's own
+  // Freeing the window's shared-memory picture ourselves would make the exit wait for every page of
+  // it to be freed (the last detach pays for them: 10 to 15 ms at 4K, after the X server's own
   // detach). At the process's end the kernel only unmaps it, and the X server frees the rest when
   // the connection closes, as it frees the window: nothing of either is on the screen by then.
   if (window_.Exists()) {
     window_.Hide();
     X11WaitForServer(window_.Handle());
   }
-  if (flipLog_ >= 0) ::close(flipLog_);
+  if (flipLog_ >= 0) {
+    FlushFlipLog();
+    ::close(flipLog_);
+  }
   flipLog_ = -1;
 }
 

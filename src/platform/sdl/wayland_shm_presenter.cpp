@@ -64,7 +64,8 @@ struct WaylandShmListeners {
       if (o.output == output) o.scale = std::max(1, factor);
     }
   }
-  static constexpr wl_output_listener kOutput = {&OnGeometry, &OnMode, &OnDone, &OnScale};
+  // Outputs are bound at version 2, which sends neither a name nor a description.
+  static constexpr wl_output_listener kOutput = {&OnGeometry, &OnMode, &OnDone, &OnScale, nullptr, nullptr};
   static void OnRelease(void* data, wl_buffer*) { static_cast<WaylandShmPresenter::Buffer*>(data)->busy = false; }
   static void OnFrameDone(void* data, wl_callback* callback, std::uint32_t) {
     auto* self = static_cast<WaylandShmPresenter*>(data);

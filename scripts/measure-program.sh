@@ -70,6 +70,10 @@ measure_run() {
     sleep 0.2
   done
   sleep 2
+  # A window manager reads the locale's compose table at the first key it sees (openbox: some 10 ms),
+  # which a desktop's manager did long ago; a key that types nothing, before anything is measured,
+  # keeps that out of the exit's time.
+  [[ -z $wm ]] || xdotool key --delay 0 Shift_L
   local cpu0 xcpu0 wall0 cpu1 xcpu1 wall1
   cpu0=$(cpu_ticks "$korvel_pid")
   xcpu0=$(cpu_ticks "$xvfb_pid")

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "randr_mode.h"
 
 namespace desktop {
 namespace {
@@ -53,21 +54,8 @@ class RandrScreen {
         if (m.width == static_cast<unsigned>(width) && m.height == static_cast<unsigned>(height)) id = m.id;
       }
       if (id == None) {
-        const std::string name = "korvel-test-" + std::to_string(width) + "x" + std::to_string(height);
-        XRRModeInfo mode{};
-        mode.width = static_cast<unsigned>(width);
-        mode.height = static_cast<unsigned>(height);
-        mode.hSyncStart = mode.width + 24;
-        mode.hSyncEnd = mode.width + 80;
-        mode.hTotal = mode.width + 160;
-        mode.vSyncStart = mode.height + 3;
-        mode.vSyncEnd = mode.height + 7;
-        mode.vTotal = mode.height + 20;
-        mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * 60;
-        mode.name = const_cast<char*>(name.c_str());
-        mode.nameLength = static_cast<unsigned>(name.size());
-        id = XRRCreateMode(display_, root, &mode);
-        XRRAddOutputMode(display_, resources->outputs[0], id);
+        id = AddSixtyHertzMode(display_, root, resources->outputs[0], width, height,
+                               "korvel-test-" + std::to_string(width) + "x" + std::to_string(height));
       }
       // Growing, the screen first (the monitor must fit in it); shrinking, the monitor first.
       XWindowAttributes now{};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "desktop_fixture.h"
+#include "randr_mode.h"
 
 namespace desktop {
 namespace {
@@ -33,21 +34,7 @@ class SixtyHertzMode {
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root);
     if (resources == nullptr) return;
     if (resources->noutput >= 1 && resources->ncrtc >= 1) {
-      char name[] = "korvel-test-60hz";
-      XRRModeInfo mode{};
-      mode.width = static_cast<unsigned>(width);
-      mode.height = static_cast<unsigned>(height);
-      mode.hSyncStart = mode.width + 24;
-      mode.hSyncEnd = mode.width + 80;
-      mode.hTotal = mode.width + 160;
-      mode.vSyncStart = mode.height + 3;
-      mode.vSyncEnd = mode.height + 7;
-      mode.vTotal = mode.height + 20;
-      mode.dotClock = static_cast<unsigned long>(mode.hTotal) * mode.vTotal * 60;  // exactly 60 Hz
-      mode.name = name;
-      mode.nameLength = static_cast<unsigned>(std::strlen(name));
-      const RRMode id = XRRCreateMode(display_, root, &mode);
-      XRRAddOutputMode(display_, resources->outputs[0], id);
+      const RRMode id = AddSixtyHertzMode(display_, root, resources->outputs[0], width, height, "korvel-test-60hz");
       ok_ = XRRSetCrtcConfig(display_, resources, resources->crtcs[0], CurrentTime, 0, 0, id, RR_Rotate_0,
                              &resources->outputs[0], 1) == RRSetConfigSuccess;
       XSync(display_, False);
